@@ -1,0 +1,4 @@
+#pragma once
+
+// The five reference tables of the Corvane program.
+class TStressData;

@@ -1,0 +1,1 @@
+#include "StressDefaults.h"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// Every failure of the Corvane program carries its user-facing message, in Russian as
+// written; windows and the command line show it after their own fixed prefix.
+class EStressError : public std::runtime_error
+{
+public:
+    explicit EStressError(const QString &message)
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    const QString &message() const noexcept { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// Input that an operation refuses (the invalid-argument class of the engine).
+class EInvalidArgument : public EStressError
+{
+public:
+    using EStressError::EStressError;
+};
+
+// A text that is not a finite number.
+class EConvertError : public EStressError
+{
+public:
+    using EStressError::EStressError;
+};
+
+// Failures of files and reference tables (unreadable, malformed, not writable).
+class EDataError : public EStressError
+{
+public:
+    using EStressError::EStressError;
+};

@@ -1,0 +1,243 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+
+class TStressData;
+
+// One control's value. Every slot has all five fields; a slot uses the one its control has.
+struct TCalcValue
+{
+    QString Text;      // text boxes Edit1..Edit37
+    QString Caption;   // labels Label1..Label95
+    qint32 ItemIndex = -1; // radio groups; -1: no item chosen
+    qint32 Position = 0;   // UpDown1, UpDown2, ProgressBar1
+    bool Checked = false;  // check boxes
+};
+
+// Progress of a series, 0 to 100.
+using TProgressEvent = std::function<void(qint32 Position)>;
+
+#define CORVANE_EDIT_SLOTS(X) \
+    X(Edit1) \
+    X(Edit2) \
+    X(Edit3) \
+    X(Edit4) \
+    X(Edit5) \
+    X(Edit6) \
+    X(Edit7) \
+    X(Edit8) \
+    X(Edit9) \
+    X(Edit10) \
+    X(Edit11) \
+    X(Edit12) \
+    X(Edit13) \
+    X(Edit14) \
+    X(Edit15) \
+    X(Edit16) \
+    X(Edit17) \
+    X(Edit18) \
+    X(Edit19) \
+    X(Edit20) \
+    X(Edit21) \
+    X(Edit22) \
+    X(Edit23) \
+    X(Edit24) \
+    X(Edit25) \
+    X(Edit26) \
+    X(Edit27) \
+    X(Edit28) \
+    X(Edit29) \
+    X(Edit30) \
+    X(Edit31) \
+    X(Edit32) \
+    X(Edit33) \
+    X(Edit34) \
+    X(Edit35) \
+    X(Edit36) \
+    X(Edit37)
+
+#define CORVANE_LABEL_SLOTS(X) \
+    X(Label1) \
+    X(Label2) \
+    X(Label3) \
+    X(Label4) \
+    X(Label5) \
+    X(Label6) \
+    X(Label7) \
+    X(Label8) \
+    X(Label9) \
+    X(Label10) \
+    X(Label11) \
+    X(Label12) \
+    X(Label13) \
+    X(Label14) \
+    X(Label15) \
+    X(Label16) \
+    X(Label17) \
+    X(Label18) \
+    X(Label19) \
+    X(Label20) \
+    X(Label21) \
+    X(Label22) \
+    X(Label23) \
+    X(Label24) \
+    X(Label25) \
+    X(Label26) \
+    X(Label27) \
+    X(Label28) \
+    X(Label29) \
+    X(Label30) \
+    X(Label31) \
+    X(Label32) \
+    X(Label33) \
+    X(Label34) \
+    X(Label35) \
+    X(Label36) \
+    X(Label37) \
+    X(Label38) \
+    X(Label39) \
+    X(Label40) \
+    X(Label41) \
+    X(Label42) \
+    X(Label43) \
+    X(Label44) \
+    X(Label45) \
+    X(Label46) \
+    X(Label47) \
+    X(Label48) \
+    X(Label49) \
+    X(Label50) \
+    X(Label51) \
+    X(Label52) \
+    X(Label53) \
+    X(Label54) \
+    X(Label55) \
+    X(Label56) \
+    X(Label57) \
+    X(Label58) \
+    X(Label59) \
+    X(Label60) \
+    X(Label61) \
+    X(Label62) \
+    X(Label63) \
+    X(Label64) \
+    X(Label65) \
+    X(Label66) \
+    X(Label67) \
+    X(Label68) \
+    X(Label69) \
+    X(Label70) \
+    X(Label71) \
+    X(Label72) \
+    X(Label73) \
+    X(Label74) \
+    X(Label75) \
+    X(Label76) \
+    X(Label77) \
+    X(Label78) \
+    X(Label79) \
+    X(Label80) \
+    X(Label81) \
+    X(Label82) \
+    X(Label83) \
+    X(Label84) \
+    X(Label85) \
+    X(Label86) \
+    X(Label87) \
+    X(Label88) \
+    X(Label89) \
+    X(Label90) \
+    X(Label91) \
+    X(Label92) \
+    X(Label93) \
+    X(Label94) \
+    X(Label95)
+
+#define CORVANE_RADIO_SLOTS(X) \
+    X(RadioGroup1) \
+    X(RadioGroup2) \
+    X(RadioGroup3) \
+    X(RadioGroup4) \
+    X(RadioGroup5) \
+    X(RadioGroup6) \
+    X(RadioGroup7) \
+    X(RadioGroup8) \
+    X(RadioGroup9) \
+    X(RadioGroup10) \
+    X(RadioGroup11)
+
+#define CORVANE_CHECK_SLOTS(X) \
+    X(CheckBox1) \
+    X(CheckBox2) \
+    X(CheckBox3) \
+    X(CheckBox4) \
+    X(CheckBox5) \
+    X(CheckBox6) \
+    X(CheckBox7) \
+    X(CheckBox8) \
+    X(CheckBox9)
+
+#define CORVANE_POSITION_SLOTS(X) \
+    X(UpDown1) X(UpDown2) X(ProgressBar1)
+
+#define CORVANE_ALL_SLOTS(X) \
+    CORVANE_EDIT_SLOTS(X) CORVANE_LABEL_SLOTS(X) CORVANE_RADIO_SLOTS(X) \
+    CORVANE_CHECK_SLOTS(X) CORVANE_POSITION_SLOTS(X)
+
+// The Corvane calculation engine: one value slot per control of the main window, under the
+// control's own name, plus the operations of the load calculation. It knows no window; the
+// owner copies controls into the slots before a calculation and results back afterwards.
+class TStressEngine
+{
+public:
+#define CORVANE_DECLARE_SLOT(name) TCalcValue name;
+    CORVANE_ALL_SLOTS(CORVANE_DECLARE_SLOT)
+#undef CORVANE_DECLARE_SLOT
+
+    TStressData *fdm = nullptr; // reference tables; set by the owner, never freed here
+    double PalletL = 0;         // pallet length, mm
+    double PalletB = 0;         // pallet width, mm
+    QString CurrencyName;       // currency sign shown after costs
+    bool statcalc = false;      // statistical mode: paper values drawn around the catalogue values
+    TProgressEvent OnProgress;  // progress of a series
+    double bct = 0;             // required box compression, N; replaces the GOST 9142-90 force when not 0
+    double WCRD = 0;            // board thickness (flute height), mm
+    double LastPP = 0;          // GOST 9142-90 force, N
+    double LastECT = 0;         // edge crush resistance, kN/m
+    double LastMcKee = 0;       // McKee box compression, N
+    double LastLab = 0;         // laboratory compression, N
+    double LastBox = 0;         // box performance in the stack, N
+    double LastRings = 0;       // ring-crush sum, N
+    double LastBCTLower = 0;    // inverse task: lower box compression bound, N
+    double LastBCTUpper = 0;    // inverse task: upper box compression bound, N
+    std::array<double, 11> LastFactors{}; // the eleven factors, see TFactorIndex
+
+    // The slot of a control, found by its name without regard to letter case; nullptr for
+    // a name that is no slot. The settings file, box requests and the report use this.
+    TCalcValue *Slot(QStringView name);
+    const TCalcValue *Slot(QStringView name) const;
+    // Every slot name in declaration order.
+    static const QStringList &SlotNames();
+
+    // ---- Operations -------------------------------------------------------------------
+};
+
+// Index of each factor in TStressEngine::LastFactors.
+enum TFactorIndex {
+    fiFormFactor = 0,   // FF
+    fiLengthWidth = 1,  // LBR
+    fiPrinting = 2,     // prinfact
+    fiFlapGap = 3,      // FlapGap
+    fiHumidity = 4,     // humif
+    fiStorageTime = 5,  // StorTime
+    fiStackDensity = 6, // PalSpac
+    fiInterlock = 7,    // ilock
+    fiOverhang = 8,     // overhang
+    fiGostStorage = 9,  // StorTime1
+    fiGostCondition = 10, // ConstrCond
+};

@@ -1,0 +1,1 @@
+#include "Gost2014Formula.h"

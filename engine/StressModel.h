@@ -19,6 +19,11 @@ struct TCalcValue
     bool Checked = false;  // check boxes
 };
 
+// Nodes of a spline curve; index 0 is not used, nodes run from 1.
+using TSplineData = std::array<double, 101>;
+// Values of one result over the trials of a series.
+using TStatArray = std::array<double, 10000>;
+
 // Progress of a series, 0 to 100.
 using TProgressEvent = std::function<void(qint32 Position)>;
 
@@ -225,6 +230,54 @@ public:
     static const QStringList &SlotNames();
 
     // ---- Operations -------------------------------------------------------------------
+    // Parameters keep the engine's names: pr flute profile index (RadioGroup3), st storage
+    // time in days, cc storage condition class, m mass per box in kg, n boxes in the stack,
+    // l, b, h box length, width, height in mm, k edge crush safety margin, k2 process margin,
+    // asH vertical dimension letter, kind printing method letter, typepr printing choice,
+    // il interlock choice, fg flap gap, hm humidity, ps gap between boxes, oh overhang area,
+    // prs product load capacity. Invalid input raises EInvalidArgument with its message.
+
+    double NormRand(double Mx, double S);
+    double CubicSpline(double x, const TSplineData &nx, const TSplineData &ny, quint8 nnodes);
+    double LBR(double x);
+    double FF(double l, double b, double h, QChar asH);
+    double FlapGap(double x);
+    double PalSpac(double x);
+    double humif(double x);
+    double overhang(double x);
+    double prinfact(QChar kind, quint8 typepr);
+    double StorTime(qint32 x);
+    double ilock(quint8 kind);
+    double StorTime1(qint32 x);
+    double ConstrCond(quint8 x);
+    double PP(qint32 st, quint8 cc, double m, quint8 n);
+    qint32 nfrompp(qint32 st, quint8 cc, double m, double pp);
+    double pp_from_ect(double ect, double l, double b);
+    double FluteTakeUp(const QString &pr);
+    double ECT(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double k);
+    double McKee(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double k,
+                 double WCRD);
+    double LabComp(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double h,
+                   double k, double WCRD, QChar asH, QChar kind, quint8 typepr);
+    double BoxPerf(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double h,
+                   double k, double WCRD, QChar asH, QChar kind, quint8 typepr, quint8 il, double fg,
+                   double hm, double ps, double oh, double prs);
+    double CTK(double x);
+    double CTK2(double ppp, double l, double b, double k, double k2, quint8 pr);
+    double pp_from_CTK(double ctk, double x, double l, double b, double k, double k2, quint8 pr);
+    double CTK3();
+    void basecomp(double ctk, QString &bk, QString &m);
+    void basecomp_ect(double ect, QString &bk, QString &m);
+    void basecomp5(double ect, QString &bk, QString &m);
+    double ctk_from_mark(const QString &mark);
+    double ctk_from_mark_up(const QString &mark);
+    double ect_from_mrk(const QString &mark);
+    double ect_from_mrk_up(const QString &mark);
+    double Cost(double km, double l, double b, double h, QChar clr, QChar prf, bool ndprint,
+                bool isbox, const QString &mrkc, double &dst);
+    double Q_alpha(const TStatArray &dta, quint16 n, double alpha);
+    void Calculate();
+    void Statistics(qint32 Seed);
 };
 
 // Index of each factor in TStressEngine::LastFactors.

@@ -1,0 +1,76 @@
+#include "CliCommands.h"
+
+#include "StressErrors.h"
+#include "StressLocalization.h"
+#include "StressPdf.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Report lines of a UTF-8 text file, one per line; CR LF and a final line break are allowed.
+QStringList readReportLines(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDataError(u"Не удалось открыть файл \"%1\": %2"_s.arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        throw EDataError(u"Файл \"%1\" не в кодировке UTF-8."_s.arg(fileName));
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.isEmpty())
+        return {};
+    return text.split(u'\n');
+}
+
+int runPdf(const QStringList &args)
+{
+    QTextStream err(stderr);
+    QStringList files;
+    QString language;
+    bool languageGiven = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == u"--language" && i + 1 < args.size()) {
+            language = args.at(++i);
+            languageGiven = true;
+        } else if (arg.startsWith(u"--language=")) {
+            language = arg.mid(11);
+            languageGiven = true;
+        } else if (arg.startsWith(u"--")) {
+            files.clear();
+            break;
+        } else {
+            files.append(arg);
+        }
+    }
+    if (files.size() != 2) {
+        err << "Usage: corvane-cli pdf LINES.txt OUT.pdf [--language CODE]\n";
+        return 2;
+    }
+    try {
+        if (languageGiven)
+            SetLanguage(language);
+        const QStringList lines = readReportLines(files.at(0));
+        SaveReportPdf(lines, files.at(1));
+    } catch (const EStressError &e) {
+        err << "corvane-cli pdf: " << e.message() << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << files.at(1) << '\n';
+    return 0;
+}
+
+const CliRegistration registration{u"pdf"_s, u"pdf LINES.txt OUT.pdf [--language CODE]"_s, &runPdf};
+
+} // namespace

@@ -1,1 +1,140 @@
 #include "StressNumbers.h"
+
+#include "StressErrors.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Blanks and control characters, as the trimming of Part 1.12 takes them.
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 32 || c.category() == QChar::Other_Control;
+}
+
+QString trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+double ReadNumber(const QString &text)
+{
+    QString s = trimmed(text);
+    s.replace(u',', u'.');
+
+    static const QRegularExpression pattern(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    if (pattern.match(s).hasMatch()) {
+        static const QLocale c = [] {
+            QLocale l = QLocale::c();
+            l.setNumberOptions(QLocale::RejectGroupSeparator);
+            return l;
+        }();
+        bool ok = false;
+        const double value = c.toDouble(s, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+        // The syntax is right but the value did not fit: an underflow is a finite zero,
+        // an overflow is infinite and refused.
+        if (!ok && value == 0)
+            return s.startsWith(u'-') ? -0.0 : 0.0;
+    }
+    throw EConvertError(QStringLiteral("Введите конечное число: ") + text);
+}
+
+QString NumberText(long double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits, correctly rounded from the extended value: d.dddddddddddddde±x
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14Le", value);
+    const QString formatted = QString::fromLatin1(buffer);
+    const qsizetype ePos = formatted.indexOf(u'e');
+    QString mantissa = formatted.left(ePos);
+    const int exponent = formatted.mid(ePos + 1).toInt();
+
+    const bool negative = mantissa.startsWith(u'-');
+    if (negative)
+        mantissa.remove(0, 1);
+    QString digits = mantissa;
+    digits.remove(u'.');
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+
+    QString result;
+    if (exponent >= -5 && exponent < 15) {
+        // Plain notation: magnitude at least 0.00001 and at most 15 integer digits.
+        if (exponent < 0) {
+            result = QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
+        } else if (digits.size() <= exponent + 1) {
+            result = digits + QString(exponent + 1 - digits.size(), u'0');
+        } else {
+            result = digits.left(exponent + 1) + u'.' + digits.mid(exponent + 1);
+        }
+    } else {
+        result = digits.left(1);
+        if (digits.size() > 1)
+            result += u'.' + digits.mid(1);
+        result += u'E' + QString::number(exponent);
+    }
+    return negative ? u'-' + result : result;
+}
+
+void NormalizeGrade(const QString &text, QString &result)
+{
+    // 1. Trim; Latin a..z to upper case, other letters keep their case.
+    const QString trimmedText = trimmed(text);
+    QString s;
+    s.reserve(trimmedText.size());
+    for (QChar c : trimmedText) {
+        const char16_t u = c.unicode();
+        // 2. Drop blanks, control characters and every kind of dash.
+        if (u <= 32 || u == u'-' || u == 0x00A0 || u == 0x2010 || u == 0x2011 || u == 0x2013
+            || u == 0x2014 || u == 0x2212)
+            continue;
+        if (u >= u'a' && u <= u'z')
+            c = QChar(char16_t(u - u'a' + u'A'));
+        s += c;
+    }
+
+    // 3. Latin T and Cyrillic small т become Cyrillic Т; Latin P and Cyrillic small п, П.
+    if (!s.isEmpty()) {
+        const char16_t first = s.at(0).unicode();
+        if (first == u'T' || first == u'т')
+            s[0] = QChar(u'Т');
+        else if (first == u'P' || first == u'п')
+            s[0] = QChar(u'П');
+    }
+
+    // 4. Т or П followed by digits only takes a hyphen after the letter.
+    if (s.size() > 1 && (s.at(0) == QChar(u'Т') || s.at(0) == QChar(u'П'))) {
+        bool digitsOnly = true;
+        for (qsizetype i = 1; i < s.size(); ++i)
+            if (s.at(i) < QChar(u'0') || s.at(i) > QChar(u'9')) {
+                digitsOnly = false;
+                break;
+            }
+        if (digitsOnly)
+            s.insert(1, u'-');
+    }
+    result = s;
+}

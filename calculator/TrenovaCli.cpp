@@ -1,0 +1,206 @@
+// trenova-cli: the Trenova calculation from a script.
+//   trenova-cli [--request FILE.json] [--set NAME=VALUE ...] [--report FILE.pdf]
+// Prints {"ok": true, "labels": {...}} or {"ok": false, "error": ...} (exit 1);
+// usage errors go to stderr with exit 2. Numbers are read and written with a point.
+
+#include "UTrenovaBox.h"
+#include "UTrenovaCalc.h"
+#include "UTrenovaReport.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+const char Usage[] = "usage: trenova-cli [--request FILE.json] [--set NAME=VALUE ...] [--report FILE.pdf]\n"
+                     "  NAME: Edit1 Edit2 Edit3 Edit4 Edit5 RadioGroup1 HeightCutouts\n"
+                     "        ProductSupportsStack HighHumidityStorage\n";
+
+struct TUsageError
+{
+    QString Message;
+};
+
+bool ReadFlag(const QString &name, const QString &value)
+{
+    const QString v = value.trimmed().toLower();
+    if (v == u"true"_s || v == u"1"_s)
+        return true;
+    if (v == u"false"_s || v == u"0"_s)
+        return false;
+    throw TUsageError{u"%1 expects true or false, not \"%2\""_s.arg(name, value)};
+}
+
+int ReadInteger(const QString &name, const QString &value, int low, int high)
+{
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    if (!ok || n < low || n > high)
+        throw TUsageError{u"%1 expects a whole number from %2 to %3, not \"%4\""_s.arg(name).arg(low).arg(high).arg(value)};
+    return n;
+}
+
+void SetControl(TTrenovaInput &input, const QString &assignment)
+{
+    const qsizetype eq = assignment.indexOf(u'=');
+    if (eq <= 0)
+        throw TUsageError{u"--set expects NAME=VALUE, not \"%1\""_s.arg(assignment)};
+    const QString name = assignment.left(eq);
+    const QString value = assignment.mid(eq + 1);
+    if (name == u"Edit1"_s)
+        input.Edit1 = value;
+    else if (name == u"Edit2"_s)
+        input.Edit2 = value;
+    else if (name == u"Edit3"_s)
+        input.Edit3 = value;
+    else if (name == u"Edit4"_s)
+        input.Edit4 = value;
+    else if (name == u"Edit5"_s)
+        input.UpDown1 = ReadInteger(name, value, 0, std::numeric_limits<int>::max());
+    else if (name == u"RadioGroup1"_s)
+        input.RadioGroup1 = ReadInteger(name, value, -1, 1);
+    else if (name == u"HeightCutouts"_s)
+        input.HeightCutouts = ReadFlag(name, value);
+    else if (name == u"ProductSupportsStack"_s)
+        input.ProductSupportsStack = ReadFlag(name, value);
+    else if (name == u"HighHumidityStorage"_s)
+        input.HighHumidityStorage = ReadFlag(name, value);
+    else
+        throw TUsageError{u"unknown control \"%1\""_s.arg(name)};
+}
+
+void ApplyBox(TTrenovaInput &input, const TSelectedBox &box)
+{
+    input.Edit1 = box.Length;
+    input.Edit2 = box.Width;
+    input.Edit3 = box.Height;
+    if (box.GrossMass)
+        input.Edit4 = *box.GrossMass;
+    if (box.StackCount)
+        input.UpDown1 = *box.StackCount;
+    if (box.BoardType)
+        input.RadioGroup1 = *box.BoardType;
+    if (box.HeightCutouts)
+        input.HeightCutouts = *box.HeightCutouts;
+    if (box.ProductSupportsStack)
+        input.ProductSupportsStack = *box.ProductSupportsStack;
+    if (box.HighHumidityStorage)
+        input.HighHumidityStorage = *box.HighHumidityStorage;
+}
+
+QString JsonString(const QString &text)
+{
+    // a one-element array is the shortest way to get the JSON writer's string escaping
+    QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    return quoted.mid(1, quoted.size() - 2);
+}
+
+// A label as JSON: a number where the label holds one, its text otherwise.
+QString JsonLabel(const QString &label)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(label, &ok);
+    return ok && std::isfinite(value) ? label : JsonString(label);
+}
+
+void Print(const QString &text)
+{
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Offscreen: the report is drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QLocale locale = QLocale::c();
+
+    QString requestFile, reportFile;
+    QStringList assignments;
+    const QStringList args = app.arguments().mid(1);
+    try {
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString &arg = args[i];
+            auto value = [&]() -> QString {
+                if (i + 1 >= args.size())
+                    throw TUsageError{arg + u" expects a value"_s};
+                return args[++i];
+            };
+            if (arg == u"--request"_s)
+                requestFile = value();
+            else if (arg == u"--set"_s)
+                assignments << value();
+            else if (arg == u"--report"_s)
+                reportFile = value();
+            else if (arg == u"--help"_s || arg == u"-h"_s) {
+                std::fputs(Usage, stdout);
+                return 0;
+            } else
+                throw TUsageError{u"unknown argument \"%1\""_s.arg(arg)};
+        }
+        TTrenovaInput probe;
+        for (const QString &assignment : assignments)
+            SetControl(probe, assignment); // usage errors before any work
+    } catch (const TUsageError &error) {
+        std::fprintf(stderr, "trenova-cli: %s\n%s", qPrintable(error.Message), Usage);
+        return ExitUsage;
+    }
+
+    try {
+        TTrenovaInput input;
+        if (!requestFile.isEmpty()) {
+            const std::optional<TSelectedBox> box = ReadSelectedBoxFile(requestFile, locale);
+            if (!box)
+                throw ETrenovaError(SelectedBoxUnreadable);
+            ApplyBox(input, *box);
+        }
+        for (const QString &assignment : assignments)
+            SetControl(input, assignment);
+
+        TTrenovaLabels labels;
+        TrenovaCalculate(input, labels, locale);
+
+        if (!reportFile.isEmpty()) {
+            TReportData data;
+            data.Header = TrenovaHeaderImage();
+            data.Edit1 = input.Edit1;
+            data.Edit2 = input.Edit2;
+            data.Edit3 = input.Edit3;
+            data.Edit4 = input.Edit4;
+            data.Edit5 = QString::number(input.UpDown1);
+            data.HeightCutouts = input.HeightCutouts;
+            data.ProductSupportsStack = input.ProductSupportsStack;
+            data.HighHumidityStorage = input.HighHumidityStorage;
+            data.BoardType = input.RadioGroup1 == 0   ? BoardTypeThreeLayer
+                             : input.RadioGroup1 == 1 ? BoardTypeFiveLayer
+                                                      : QString();
+            data.Labels = labels;
+            data.GeneratedAt = QDateTime::currentDateTime();
+            data.Locale = QLocale::system();
+            WriteReportPdf(data, DefaultReportText(), reportFile);
+        }
+
+        Print(u"{\"ok\": true, \"labels\": {\"Label10\": %1, \"Label11\": %2, \"Label14\": %3, "
+              "\"Label15\": %4, \"Label17\": %5, \"Label19\": %6}}"_s.arg(
+                  JsonLabel(labels.Label10), JsonLabel(labels.Label11), JsonLabel(labels.Label14),
+                  JsonLabel(labels.Label15), JsonLabel(labels.Label17), JsonLabel(labels.Label19)));
+        return 0;
+    } catch (const ETrenovaError &error) {
+        Print(u"{\"ok\": false, \"error\": %1}"_s.arg(JsonString(error.message())));
+        return ExitFailed;
+    }
+}

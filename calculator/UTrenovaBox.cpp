@@ -1,0 +1,226 @@
+#include "UTrenovaBox.h"
+
+#include "UTrenovaCalc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Marks a number kept as the text it was written with ("8.0" stays "8.0").
+constexpr char16_t NumberMark = u'\u0001';
+
+// Turns every JSON number of a valid document into a marked string holding its lexeme.
+QString KeepNumberLexemes(const QString &json)
+{
+    QString out;
+    out.reserve(json.size() + 64);
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const QChar c = json[i];
+        if (inString) {
+            out += c;
+            if (c == u'\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+            out += c;
+        } else if (c == u'-' || (c >= u'0' && c <= u'9')) {
+            qsizetype j = i;
+            while (j < json.size()
+                   && (json[j].isDigit() || json[j] == u'.' || json[j] == u'e' || json[j] == u'E'
+                       || json[j] == u'+' || json[j] == u'-'))
+                ++j;
+            out += u'"';
+            out += QChar(NumberMark);
+            out += json.mid(i, j - i);
+            out += u'"';
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsNumberLexeme(const QJsonValue &value)
+{
+    return value.isString() && value.toString().startsWith(QChar(NumberMark));
+}
+
+// The member's text: a number as written, a string's content; empty for anything else.
+std::optional<QString> MemberText(const QJsonObject &object, const QString &name)
+{
+    const QJsonValue value = object.value(name);
+    if (!value.isString())
+        return std::nullopt;
+    QString text = value.toString();
+    if (IsNumberLexeme(value))
+        text.remove(0, 1);
+    return text;
+}
+
+// A number member in the user's format (every "." becomes the locale's separator).
+std::optional<QString> NumberText(const QJsonObject &object, const QString &name, const QLocale &locale)
+{
+    std::optional<QString> text = MemberText(object, name);
+    if (!text)
+        return std::nullopt;
+    QString localised = *text;
+    localised.replace(u'.', locale.decimalPoint());
+    bool ok = false;
+    const double value = PlainNumberLocale(locale).toDouble(localised.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return localised;
+}
+
+std::optional<bool> FlagMember(const QJsonObject &object, const QString &name)
+{
+    if (!object.contains(name))
+        return std::nullopt;
+    const QJsonValue value = object.value(name);
+    QString text;
+    if (value.isBool())
+        text = value.toBool() ? u"true"_s : u"false"_s;
+    else if (value.isString())
+        text = value.toString();
+    return text.compare(u"true"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLocale &locale)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QJsonParseError error{};
+    const QJsonDocument checked = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !checked.isObject())
+        return std::nullopt;
+    const QJsonObject root = QJsonDocument::fromJson(KeepNumberLexemes(text).toUtf8()).object();
+
+    QJsonObject dimensions = root;
+    for (const QString &name : {u"dimensionsMm"_s, u"dimensions"_s, u"box"_s}) {
+        if (root.value(name).isObject()) {
+            dimensions = root.value(name).toObject();
+            break;
+        }
+    }
+    const auto length = NumberText(dimensions, u"length"_s, locale);
+    const auto width = NumberText(dimensions, u"width"_s, locale);
+    const auto height = NumberText(dimensions, u"height"_s, locale);
+    if (!length || !width || !height)
+        return std::nullopt;
+
+    TSelectedBox box;
+    box.Length = *length;
+    box.Width = *width;
+    box.Height = *height;
+
+    const QLocale plain = PlainNumberLocale(locale);
+    if (const auto mass = NumberText(root, u"grossMassKg"_s, locale)) {
+        const double kg = plain.toDouble(mass->trimmed());
+        if (kg < 0)
+            throw ETrenovaError(u"Масса брутто не может быть отрицательной."_s);
+        box.GrossMass = plain.toString(kg, 'f', 2);
+    }
+    if (const auto count = NumberText(root, u"stackCount"_s, locale)) {
+        bool ok = false;
+        const int n = count->trimmed().toInt(&ok, 10);
+        if (!ok || n < 1)
+            throw ETrenovaError(u"Некорректное число ящиков в штабеле."_s);
+        box.StackCount = n;
+    }
+    if (const auto layers = NumberText(root, u"boardLayers"_s, locale)) {
+        if (*layers == u"3"_s)
+            box.BoardType = 0;
+        else if (*layers == u"5"_s)
+            box.BoardType = 1;
+    }
+    const QJsonValue type = root.value(u"boardType"_s);
+    if (type.isString() && !IsNumberLexeme(type)) {
+        const QString t = type.toString();
+        if (t == u"T"_s || t == u"Т"_s)
+            box.BoardType = 0;
+        else if (t == u"P"_s || t == u"П"_s)
+            box.BoardType = 1;
+    }
+    box.HeightCutouts = FlagMember(root, u"hasHeightCutouts"_s);
+    box.ProductSupportsStack = FlagMember(root, u"productSupportsStack"_s);
+    box.HighHumidityStorage = FlagMember(root, u"highHumidityStorage"_s);
+    return box;
+}
+
+std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const QLocale &locale)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ReadSelectedBox(file.readAll(), locale);
+}
+
+bool IsJsonArgument(const QStringList &arguments)
+{
+    return !arguments.isEmpty()
+           && QFileInfo(arguments.first()).suffix().compare(u"json"_s, Qt::CaseInsensitive) == 0;
+}
+
+QString FindStandardsExe(const QProcessEnvironment &environment, const QString &programDir)
+{
+#ifdef Q_OS_WIN
+    const QString exeName = u"Standards.exe"_s;
+#else
+    const QString exeName = u"Standards"_s;
+#endif
+    QStringList candidates;
+    QString fromEnvironment = environment.value(u"QUILLON_STANDARDS"_s).trimmed();
+    fromEnvironment.remove(u'"');
+    if (!fromEnvironment.isEmpty())
+        candidates << fromEnvironment;
+    candidates << QDir(programDir).filePath(exeName);
+#ifdef Q_OS_WIN
+    if (const QString local = environment.value(u"LOCALAPPDATA"_s); !local.isEmpty())
+        candidates << QDir(local).filePath(u"Programs/Standards/Standards.exe"_s);
+    if (const QString profile = environment.value(u"USERPROFILE"_s); !profile.isEmpty())
+        candidates << QDir(profile).filePath(u"Documents/Standards/Win32/Release/Standards.exe"_s);
+#else
+    // The per-user install folder of the desktop, then the developer's checkout.
+    QString dataHome = environment.value(u"XDG_DATA_HOME"_s);
+    const QString home = environment.value(u"HOME"_s);
+    if (dataHome.isEmpty() && !home.isEmpty())
+        dataHome = QDir(home).filePath(u".local/share"_s);
+    if (!dataHome.isEmpty())
+        candidates << QDir(dataHome).filePath(u"Standards/Standards"_s);
+    if (!home.isEmpty()) {
+        candidates << QDir(home).filePath(u".local/bin/Standards"_s);
+        candidates << QDir(home).filePath(u"Documents/Standards/build/Standards"_s);
+    }
+#endif
+    for (const QString &candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isFile())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+QString StandardsResultFileName(const QString &tempDir, const QDateTime &now, qint64 ticks)
+{
+    const QString folder = QDir(tempDir).filePath(u"Quillon/Gost9142-Standards"_s);
+    return QDir(folder).filePath(u"selected-box-"_s + now.toString(u"yyyyMMdd-HHmmss-zzz"_s) + u'-'
+                                 + QString::number(ticks) + u".json"_s);
+}
+
+QString StandardsSelectArgument(const QString &resultFile)
+{
+    return u"--select-box-json="_s + QDir::toNativeSeparators(resultFile);
+}

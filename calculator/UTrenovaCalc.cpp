@@ -1,0 +1,272 @@
+#include "UTrenovaCalc.h"
+
+#include "Gost2014Formula.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+// clang-format off
+const std::array<std::array<double, 15>, 17> EdgeCrushTable = {{
+    {3.3, 2.8, 2.4, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2},
+    {4.1, 3.5, 3.1, 2.7, 2.5, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2},
+    {4.9, 4.2, 3.8, 3.3, 3, 2.7, 2.5, 2.3, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2},
+    {5.7, 4.9, 4.3, 3.8, 3.4, 3.1, 2.9, 2.6, 2.5, 2.3, 2.2, 2.2, 2.2, 2.2, 2.2},
+    {6.6, 5.6, 4.9, 4.3, 3.9, 3.6, 3.3, 3, 2.8, 2.6, 2.5, 2.3, 2.2, 2.2, 2.2},
+    {7.4, 6.3, 5.5, 4.9, 4.4, 4, 3.7, 3.4, 3.2, 3, 2.8, 2.6, 2.5, 2.3, 2.2},
+    {8.2, 7, 6.1, 5.5, 4.9, 4.5, 4.1, 3.8, 3.5, 3.3, 3.1, 2.9, 2.7, 2.6, 2.5},
+    {9, 7.7, 6.8, 6, 5.4, 4.9, 4.6, 4.2, 3.8, 3.6, 3.4, 3.2, 3, 2.8, 2.7},
+    {9.8, 8.4, 7.4, 6.6, 5.8, 5.4, 4.9, 4.6, 4.2, 3.9, 3.7, 3.5, 3.3, 3.1, 3},
+    {10.6, 9.1, 8, 7.1, 6.3, 5.8, 5.4, 4.9, 4.6, 4.3, 4, 3.8, 3.6, 3.4, 3.2},
+    {11.5, 9.8, 8.6, 7.6, 6.8, 6.3, 5.7, 5.3, 4.9, 4.6, 4.3, 4, 3.8, 3.6, 3.4},
+    {12.3, 10.5, 9.2, 8.2, 7.3, 6.7, 6.1, 5.7, 5.3, 4.9, 4.6, 4.3, 4.1, 3.9, 3.7},
+    {13.1, 11.2, 9.8, 8.7, 7.7, 7.2, 6.6, 6.1, 5.6, 5.2, 4.9, 4.6, 4.4, 4.1, 3.9},
+    {13.5, 11.9, 10.4, 9.3, 8.3, 7.6, 7, 6.4, 6, 5.6, 5.2, 4.9, 4.6, 4.4, 4.2},
+    {14.7, 12.6, 11, 9.8, 8.8, 8, 7.4, 6.8, 6.3, 5.9, 5.5, 5.2, 4.9, 4.6, 4.4},
+    {15.6, 13.3, 11.6, 10.4, 9.3, 8.5, 7.8, 7.2, 6.7, 6.2, 5.8, 5.5, 5.2, 4.9, 4.7},
+    {16.4, 14, 12.3, 10.9, 9.8, 8.9, 8.2, 7.6, 7, 6.6, 6.1, 5.8, 5.5, 5.2, 4.9},
+}};
+
+const std::array<std::array<double, 10>, 7> BurstTable = {{
+    {1.1, 0.9, 0.9, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7},
+    {1.3, 1.1, 0.9, 0.9, 0.9, 0.7, 0.7, 0.7, 0.7, 0.7},
+    {1.5, 1.3, 1.1, 1.1, 0.9, 0.9, 0.9, 0.7, 0.7, 0.7},
+    {1.7, 1.5, 1.3, 1.1, 1.1, 0.9, 0.9, 0.9, 0.9, 0.9},
+    {2, 1.7, 1.5, 1.3, 1.1, 1.1, 0.9, 0.9, 0.9, 0.9},
+    {2, 1.7, 1.5, 1.3, 1.1, 1.1, 1.1, 0.9, 0.9, 0.9},
+    {2, 1.7, 1.5, 1.3, 1.3, 1.1, 1.1, 0.9, 0.9, 0.9},
+}};
+
+const std::array<std::array<double, 10>, 7> CreaseTable = {{
+    {8, 6, 6, 4, 4, 4, 4, 4, 4, 4},
+    {10, 8, 6, 6, 6, 4, 4, 4, 4, 4},
+    {12, 10, 8, 8, 6, 6, 6, 4, 4, 4},
+    {14, 12, 10, 8, 8, 6, 6, 6, 6, 6},
+    {16, 14, 12, 10, 8, 8, 6, 6, 6, 6},
+    {16, 14, 12, 10, 8, 8, 8, 6, 6, 6},
+    {16, 14, 12, 10, 10, 8, 8, 6, 6, 6},
+}};
+
+const std::array<TGrade, 14> GradeTable = {{
+    {u"Т-21", 0.7, 4, 2.2},
+    {u"Т-22", 0.9, 6, 3.0},
+    {u"Т-23", 1.1, 7, 3.8},
+    {u"Т-24", 1.2, 8, 4.6},
+    {u"Т-25", 1.3, 9, 5.4},
+    {u"Т-26", 1.5, 10, 6.2},
+    {u"Т-27", 1.7, 11, 7.0},
+    {u"П-31", 1.1, 7, 5.0},
+    {u"П-32", 1.4, 10, 6.0},
+    {u"П-33", 1.7, 13, 8.0},
+    {u"П-34", 2.0, 15, 10.0},
+    {u"П-35", 2.3, 17, 12.0},
+    {u"П-36", 2.5, 19, 15.0},
+    {u"П-37", 2.8, 21, 17.0},
+}};
+// clang-format on
+
+QLocale PlainNumberLocale(const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return plain;
+}
+
+double ReadUserNumber(const QString &text, const QLocale &locale)
+{
+    bool ok = false;
+    const double value = PlainNumberLocale(locale).toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        throw ETrenovaError(u"\"%1\" не является правильным числом."_s.arg(text));
+    return value;
+}
+
+QString GeneralText(double value, const QLocale &locale)
+{
+    if (value == 0.0)
+        value = 0.0; // no "-0"
+    return PlainNumberLocale(locale).toString(value, 'g', 15);
+}
+
+double RoundToTenth(double value)
+{
+    return std::nearbyint(value * 10.0) / 10.0; // the default rounding mode sends halves to even
+}
+
+static int BankersRound(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+int EdgeCrushColumn(double boxIndex)
+{
+    if (boxIndex < 6)
+        return 1;
+    if (boxIndex > 20)
+        return 15;
+    return static_cast<int>(std::trunc(boxIndex + 0.5)) - 5;
+}
+
+int EdgeCrushRow(double forceN)
+{
+    if (forceN <= 1000)
+        return 1;
+    if (forceN > 5000)
+        return 17;
+    return std::min(BankersRound((forceN - 1000) / 250 + 2), 17);
+}
+
+int SmallestDimensionColumn(double smallestMm)
+{
+    if (smallestMm <= 125)
+        return 1;
+    if (smallestMm > 350)
+        return 10;
+    return std::min(BankersRound((smallestMm - 125) / 25 + 2), 10);
+}
+
+int GrossMassRow(double massKg)
+{
+    if (massKg <= 10)
+        return 1;
+    if (massKg > 40)
+        return 7;
+    return std::min(BankersRound((massKg - 11) / 5 + 2), 7);
+}
+
+static double Divide(double numerator, double denominator)
+{
+    if (denominator == 0.0)
+        throw ETrenovaError(u"Деление на ноль."_s);
+    return numerator / denominator;
+}
+
+void TrenovaCalculate(const TTrenovaInput &input, TTrenovaLabels &labels, const QLocale &locale)
+{
+    const double length = ReadUserNumber(input.Edit1, locale);
+    const double width = ReadUserNumber(input.Edit2, locale);
+    const double height = ReadUserNumber(input.Edit3, locale);
+    const double mass = ReadUserNumber(input.Edit4, locale);
+
+    const bool productCarries = input.ProductSupportsStack;
+    const bool cutouts = !productCarries && input.HeightCutouts;
+    const int boxes = input.UpDown1;
+
+    double force = 0;
+    double edgeCrush = 0;
+    if (productCarries) {
+        labels.Label10 = TextNotPerformed;
+        labels.Label11 = TextNotPerformed;
+        labels.Label14 = TextNotRequired;
+    } else {
+        force = Gost2014Force(boxes, cutouts, false, input.HighHumidityStorage, mass);
+        labels.Label10 = GeneralText(RoundToTenth(force), locale);
+        // mass the box carries in the stack, kg
+        const double stackLoad = force * 0.082;
+        labels.Label11 = GeneralText(RoundToTenth(stackLoad), locale);
+        // box proportion index of the edge crush table
+        const double boxIndex = Divide(Divide(length * width, 2 * (length + width)), 10)
+                                + Divide(length, width) + Divide(width, height);
+        const int column = EdgeCrushColumn(boxIndex);
+        const int row = EdgeCrushRow(force);
+        edgeCrush = EdgeCrushTable[row - 1][column - 1];
+        labels.Label14 = force > 5000 ? TextExperimental : GeneralText(edgeCrush, locale);
+    }
+
+    const double smallest = std::min({length, width, height});
+    const int column2 = SmallestDimensionColumn(smallest);
+    const int row2 = GrossMassRow(mass);
+    const double burst = BurstTable[row2 - 1][column2 - 1];
+    const double crease = CreaseTable[row2 - 1][column2 - 1];
+    labels.Label15 = GeneralText(burst, locale);
+    labels.Label17 = GeneralText(crease, locale);
+
+    int strongest = 14, weakest = 1;
+    if (input.RadioGroup1 == 0) {
+        strongest = 7;
+        weakest = 1;
+    } else if (input.RadioGroup1 == 1) {
+        strongest = 14;
+        weakest = 8;
+    }
+    const QString fallback = input.RadioGroup1 == 1 ? u"П-31"_s : u"Т-21"_s;
+    if (!productCarries && force > 5000) {
+        labels.Label19 = TextExperimental;
+        return;
+    }
+    for (int number = strongest; number >= weakest; --number) {
+        const TGrade &grade = GradeTable[number - 1];
+        const bool meets = grade.Burst <= burst || grade.Crease <= crease
+                           || (!productCarries && grade.EdgeCrush <= edgeCrush);
+        if (meets) {
+            labels.Label19 = QString::fromUtf16(grade.Name);
+            return;
+        }
+    }
+    labels.Label19 = fallback;
+}
+
+// Reads a number from the start of `text` the way Pascal's Val does: leading blanks,
+// sign, digits, point, exponent. Returns the value read so far and the 1-based position of
+// the first character that cannot continue the number, or 0 when the whole text was read.
+static double ScanNumber(const QString &text, qsizetype &errorPos)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
+    while (i < n && text[i] == u' ')
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool digits = false;
+    while (isDigit(i)) {
+        ++i;
+        digits = true;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            digits = true;
+        }
+    }
+    qsizetype end = i;
+    if (digits && i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        if (isDigit(j)) {
+            while (isDigit(j))
+                ++j;
+            end = j;
+        } else {
+            end = j; // an exponent without digits stops here
+            errorPos = j + 1;
+            return 0;
+        }
+    }
+    double value = 0;
+    if (digits) {
+        const QString lexeme = text.mid(start, end - start);
+        value = QLocale::c().toDouble(lexeme.startsWith(u'+') ? lexeme.mid(1) : lexeme);
+    }
+    errorPos = (digits && end == n) ? 0 : end + 1;
+    return value;
+}
+
+std::array<double, 3> ParseClipboardBox(const QString &clipboard)
+{
+    std::array<double, 3> box{};
+    QString text = clipboard;
+    qsizetype pos = 0;
+    box[0] = ScanNumber(text, pos);
+    for (int k = 1; k < 3; ++k) {
+        qsizetype i = pos > 0 ? pos - 1 : 0;
+        while (i < text.size() && !(text[i] >= u'0' && text[i] <= u'9'))
+            ++i;
+        text = text.mid(i);
+        box[k] = ScanNumber(text, pos);
+    }
+    return box;
+}

@@ -1,0 +1,215 @@
+#include "UTrenovaReport.h"
+
+#include <QBuffer>
+#include <QFontInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+// Resources of a static library have to be registered by name once.
+static void InitTrenovaArtwork()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(trenova);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QImage TrenovaHeaderImage()
+{
+    InitTrenovaArtwork();
+    return QImage(u":/trenova/header.png"_s);
+}
+
+QImage TrenovaSplashImage()
+{
+    InitTrenovaArtwork();
+    return QImage(u":/trenova/splash.png"_s);
+}
+
+QImage TrenovaIconImage()
+{
+    InitTrenovaArtwork();
+    return QImage(u":/trenova/icon.png"_s);
+}
+
+TReportText DefaultReportText()
+{
+    return [](const QString &, const QString &russianDefault) { return russianDefault; };
+}
+
+QList<TReportLine> ReportLines(const TReportData &data, const TReportText &text)
+{
+    auto t = [&](const char16_t *key, const char16_t *def) {
+        return text(QString::fromUtf16(key), QString::fromUtf16(def));
+    };
+    auto labelled = [](const QString &label, const QString &value) { return label + u": "_s + value; };
+    auto withUnit = [](const QString &value, const QString &unit) { return value + u' ' + unit; };
+
+    const bool carries = data.ProductSupportsStack;
+    QList<TReportLine> lines;
+    lines.append({t(u"InputData", u"Исходные данные"), true});
+    lines.append({labelled(t(u"Length", u"Длина гофроящика, мм"), data.Edit1)});
+    lines.append({labelled(t(u"Width", u"Ширина гофроящика, мм"), data.Edit2)});
+    lines.append({labelled(t(u"Height", u"Высота гофроящика, мм"), data.Edit3)});
+    lines.append({labelled(t(u"GrossWeight", u"Масса брутто упаковки с продукцией, кг"), data.Edit4)});
+    lines.append({labelled(t(u"BoxCount", u"Число ящиков в штабеле, шт"), data.Edit5)});
+    const QString storage =
+        carries ? t(u"StorageProductLoad", u"Продукция воспринимает нагрузку штабеля")
+        : data.HeightCutouts ? t(u"StorageCutouts", u"Ящик с высеченными элементами по высоте (K=0,6)")
+                             : t(u"StorageNoLoad", u"Продукция не воспринимает нагрузку штабеля (K=3,0)");
+    lines.append({labelled(t(u"DesignCoefficient", u"Расчетный коэффициент K"), storage)});
+    lines.append({data.HighHumidityStorage ? t(u"HumidityHigh", u"K0: 1,86 (влажность 75-80%)")
+                                           : t(u"HumidityNormal", u"K0: 1,0")});
+    lines.append({carries ? t(u"NoCompression",
+                              u"Сжатие и штабелирование: не проводятся, продукция воспринимает нагрузку")
+                          : t(u"Formula", u"Формула: P = 9,8 * K * K0 * m * (n - 1)")});
+    lines.append({labelled(t(u"BoardType", u"Тип гофрокартона"), data.BoardType)});
+    lines.append({t(u"Results", u"Результаты расчета"), true});
+    const TTrenovaLabels &l = data.Labels;
+    lines.append({labelled(t(u"CompressionForce", u"Усилие сопротивления сжатию ящика"),
+                           carries ? l.Label10 : withUnit(l.Label10, t(u"UnitNewton", u"Н")))});
+    lines.append({labelled(t(u"StackLoad", u"Масса груза при штабелировании"),
+                           carries ? l.Label11 : withUnit(l.Label11, t(u"UnitKg", u"кг")))});
+    if (l.Label14 == TextNotRequired)
+        lines.append({t(u"EdgeNotRequired", u"Сопротивление торцевому сжатию: не требуется для выбранного сценария")});
+    else if (l.Label14 == TextExperimental)
+        lines.append({t(u"EdgeExperimental",
+                        u"Сопротивление торцевому сжатию: определяется экспериментально (P > 5000 Н)")});
+    else
+        lines.append({labelled(t(u"EdgeResistance", u"Сопротивление торцевому сжатию"),
+                               withUnit(l.Label14, t(u"UnitKNPerM", u"кН/м")))});
+    lines.append({t(u"Conditioning", u"Выдержка при испытании на штабелирование: 24 ч, если не указано в ТД")});
+    lines.append({labelled(t(u"BurstResistance", u"Сопротивление продавливанию"),
+                           withUnit(l.Label15, t(u"UnitMPa", u"МПа")))});
+    lines.append({labelled(t(u"CreaseResistance", u"Сопротивление разрыву по линии рилевки"),
+                           withUnit(l.Label17, t(u"UnitKNPerM", u"кН/м")))});
+    lines.append({labelled(t(u"BoardGrade", u"Марка гофрокартона"), l.Label19)});
+    return lines;
+}
+
+static QFont ReportFont(qreal points, bool bold)
+{
+    QFont font(ReportFontFamily);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    const QFontInfo info(font);
+    if (info.family() != ReportFontFamily)
+        throw ETrenovaError(u"Шрифт отчета \"%1\" не установлен (найден \"%2\")."_s.arg(ReportFontFamily,
+                                                                                      info.family()));
+    return font;
+}
+
+QImage DrawReportPage(const TReportData &data, const TReportText &text)
+{
+    QImage page(ReportPageWidth, ReportPageHeight, QImage::Format_RGB888);
+    // 96 pixels per inch, so that point sizes give the pixel sizes of the page
+    page.setDotsPerMeterX(3780);
+    page.setDotsPerMeterY(3780);
+    page.fill(Qt::white);
+
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!data.Header.isNull())
+        painter.drawImage(QRect(0, 0, ReportPageWidth, 78), data.Header);
+    painter.setPen(Qt::black);
+
+    constexpr int x = 36;
+    auto drawAt = [&](int y, const QString &line, const QFont &font) {
+        painter.setFont(font);
+        painter.drawText(QRect(x, y, ReportPageWidth * 4, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         line);
+    };
+    const QFont title = ReportFont(15, true);
+    const QFont date = ReportFont(9, false);
+    const QFont heading = ReportFont(12, true);
+    const QFont regular = ReportFont(10, false);
+
+    drawAt(104, text(u"ReportTitle"_s, u"Отчет расчета по ГОСТ 9142-2014"_s), title);
+    QString timeFormat = data.Locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(u" t"_s).remove(u't'); // the time zone is not part of a desktop time
+    const QString stamp = data.Locale.toString(data.GeneratedAt.date(), QLocale::ShortFormat) + u' '
+                          + data.Locale.toString(data.GeneratedAt.time(), timeFormat.trimmed());
+    drawAt(128, text(u"GeneratedAt"_s, u"Дата формирования:"_s) + u' ' + stamp, date);
+
+    int y = 164;
+    for (const TReportLine &line : ReportLines(data, text)) {
+        if (line.Heading) {
+            y += 8;
+            drawAt(y, line.Text, heading);
+        } else {
+            drawAt(y, line.Text, regular);
+        }
+        y += 18;
+    }
+    return page;
+}
+
+void WriteReportPdf(const TReportData &data, const TReportText &text, const QString &fileName)
+{
+    const QImage page = DrawReportPage(data, text);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    if (!writer.write(page))
+        throw ETrenovaError(u"Не удалось закодировать страницу отчета в JPEG: "_s + writer.errorString());
+    SaveJpegAsPdf(jpeg, fileName, ReportPageWidth, ReportPageHeight);
+}
+
+QByteArray JpegPdfBytes(const QByteArray &jpeg, int width, int height)
+{
+    const QByteArray crlf = "\r\n";
+    const QByteArray w = QByteArray::number(width);
+    const QByteArray h = QByteArray::number(height);
+    QByteArray pdf;
+    QList<qsizetype> offsets;
+    pdf += "%PDF-1.4" + crlf;
+
+    offsets << pdf.size();
+    pdf += "1 0 obj" + crlf + "<< /Type /Catalog /Pages 2 0 R >>" + crlf + "endobj" + crlf;
+    offsets << pdf.size();
+    pdf += "2 0 obj" + crlf + "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" + crlf + "endobj" + crlf;
+    offsets << pdf.size();
+    pdf += "3 0 obj" + crlf + "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h
+           + "] /Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>" + crlf + "endobj" + crlf;
+    offsets << pdf.size();
+    pdf += "4 0 obj" + crlf + "<< /Type /XObject /Subtype /Image /Width " + w + " /Height " + h
+           + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length "
+           + QByteArray::number(jpeg.size()) + " >>" + crlf + "stream" + crlf;
+    pdf += jpeg;
+    pdf += crlf + "endstream" + crlf + "endobj" + crlf;
+    offsets << pdf.size();
+    const QByteArray content = "q" + crlf + w + " 0 0 " + h + " 0 0 cm" + crlf + "/Im1 Do" + crlf + "Q" + crlf;
+    pdf += "5 0 obj" + crlf + "<< /Length " + QByteArray::number(content.size()) + " >>" + crlf + "stream"
+           + crlf + content + "endstream" + crlf + "endobj" + crlf;
+
+    const qsizetype xref = pdf.size();
+    pdf += "xref" + crlf + "0 6" + crlf + "0000000000 65535 f " + crlf;
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n " + crlf;
+    pdf += "trailer" + crlf + "<< /Size 6 /Root 1 0 R >>" + crlf + "startxref" + crlf
+           + QByteArray::number(xref) + crlf + "%%EOF";
+    return pdf;
+}
+
+void SaveJpegAsPdf(const QByteArray &jpeg, const QString &fileName, int width, int height)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ETrenovaError(u"Не удалось создать файл \"%1\": %2"_s.arg(fileName, file.errorString()));
+    const QByteArray pdf = JpegPdfBytes(jpeg, width, height);
+    if (file.write(pdf) != pdf.size() || !file.commit())
+        throw ETrenovaError(u"Не удалось записать файл \"%1\": %2"_s.arg(fileName, file.errorString()));
+}
+
+QString ReportFileNameProposal(const QDateTime &now)
+{
+    return u"Trenova_"_s + now.toString(u"yyyyMMdd_HHmmss"_s) + u".pdf"_s;
+}

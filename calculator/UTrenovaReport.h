@@ -1,0 +1,70 @@
+#pragma once
+
+// The one-page Trenova report: the page drawn as a 595 x 842 picture, JPEG-encoded and
+// wrapped in a six-object PDF 1.4 file.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+
+#include "UTrenovaCalc.h"
+
+// Looks a "Report" key up in the active language; returns the default when it has none.
+using TReportText = std::function<QString(const QString &key, const QString &russianDefault)>;
+
+// Russian default texts only (no language file).
+TReportText DefaultReportText();
+
+// What the report shows: the window's texts right after a calculation.
+struct TReportData
+{
+    QImage Header;                   // header picture; may be null
+    QString Edit1, Edit2, Edit3, Edit4, Edit5;
+    bool HeightCutouts = false;
+    bool ProductSupportsStack = false;
+    bool HighHumidityStorage = false;
+    QString BoardType;               // text of the selected board-type item, empty if none
+    TTrenovaLabels Labels;
+    QDateTime GeneratedAt;           // the date line's time
+    QLocale Locale;                  // its short date and long time format
+};
+
+inline constexpr int ReportPageWidth = 595;
+inline constexpr int ReportPageHeight = 842;
+inline const QString ReportFontFamily = QStringLiteral("Liberation Sans"); // metric twin of Arial
+
+// The report's text lines, in drawing order: `heading` marks a heading line.
+struct TReportLine
+{
+    QString Text;
+    bool Heading = false;
+};
+QList<TReportLine> ReportLines(const TReportData &data, const TReportText &text);
+
+// Draws the page. Raises ETrenovaError when the report font is not installed.
+QImage DrawReportPage(const TReportData &data, const TReportText &text);
+
+// Draws the page, encodes it as JPEG (quality 95) and writes the PDF file.
+void WriteReportPdf(const TReportData &data, const TReportText &text, const QString &fileName);
+
+// The six-object PDF around one JPEG picture; width and height are pixels and points.
+QByteArray JpegPdfBytes(const QByteArray &jpeg, int width, int height);
+// Writes JpegPdfBytes to a file; raises ETrenovaError when it cannot be written. An existing
+// file is replaced only once the new one is complete.
+void SaveJpegAsPdf(const QByteArray &jpeg, const QString &fileName, int width, int height);
+
+// Proposed file name of the save dialog: "Trenova_yyyymmdd_hhnnss.pdf".
+QString ReportFileNameProposal(const QDateTime &now);
+
+// The program's artwork, built into the core library: header strip, splash picture, icon.
+QImage TrenovaHeaderImage();
+QImage TrenovaSplashImage();
+QImage TrenovaIconImage();
+
+// The board-type item texts, as the window shows them in Russian.
+inline const QString BoardTypeThreeLayer = QStringLiteral("Трехслойный");
+inline const QString BoardTypeFiveLayer = QStringLiteral("Пятислойный");

@@ -285,14 +285,21 @@ void WriteFileWhole(const QString &fileName, const QByteArray &bytes)
         throw EDataError(u"Не удалось записать файл \"%1\": %2"_s.arg(path, file.errorString()));
 }
 
+void WriteReportPdf(const QStringList *lines, const QString &fileName, bool rightToLeft,
+                    const TPageEncoder &encode)
+{
+    if (!lines)
+        throw EInvalidArgument(u"Lines"_s);
+    // Nothing touches the disk before the whole document exists in memory.
+    const QByteArray document = BuildReportPdf(*lines, rightToLeft, encode);
+    WriteFileWhole(fileName, document);
+}
+
 } // namespace ReportPdf
 
 void SaveReportPdf(const QStringList *Lines, const QString &FileName)
 {
-    if (!Lines)
-        throw EInvalidArgument(u"Lines"_s);
-    const QByteArray document = ReportPdf::BuildReportPdf(*Lines, CurrentLanguage() == u"he");
-    ReportPdf::WriteFileWhole(FileName, document);
+    ReportPdf::WriteReportPdf(Lines, FileName, CurrentLanguage() == u"he");
 }
 
 void SaveReportPdf(const QStringList &Lines, const QString &FileName)

@@ -99,4 +99,8 @@ QByteArray BuildReportPdf(const QStringList &lines, bool rightToLeft,
 // Writes the bytes as the named file in one piece, creating missing folders first.
 void WriteFileWhole(const QString &fileName, const QByteArray &bytes);
 
+// SaveReportPdf with the reading direction and the page encoder given.
+void WriteReportPdf(const QStringList *lines, const QString &fileName, bool rightToLeft,
+                    const TPageEncoder &encode = EncodePageJpeg);
+
 } // namespace ReportPdf

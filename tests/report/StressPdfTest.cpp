@@ -2,6 +2,7 @@
 #include "StressLocalization.h"
 #include "StressPdf.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -431,4 +432,42 @@ TEST_F(StressPdfSave, ActiveHebrewTurnsTheLinesRightToLeft)
     ASSERT_FALSE(he.isNull());
     EXPECT_TRUE(inked(he, rightEnd));
     EXPECT_FALSE(inked(ru, rightEnd));
+}
+
+// Runs in a second copy of this test program that sees no fonts at all (an empty
+// fontconfig setup), so that another family would have to stand in for the report font.
+TEST(StressPdfFont, MissingReportFontIsRefused)
+{
+    const QByteArray childDir = qgetenv("CORVANE_TEST_NO_FONTS");
+    if (!childDir.isEmpty()) {
+        const QString file = QString::fromLocal8Bit(childDir) + u"/r.pdf"_s;
+        try {
+            SaveReportPdf(QStringList{u"Отчёт"_s}, file);
+            ADD_FAILURE() << "written with another font";
+        } catch (const EStressError &e) {
+            EXPECT_TRUE(e.message().contains(u"Liberation Sans"_s)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file));
+        return;
+    }
+    QTemporaryDir dir;
+    QFile config(dir.filePath(u"fonts.conf"_s));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig><dir>" + QFile::encodeName(dir.path())
+                 + "</dir><cachedir>" + QFile::encodeName(dir.path()) + "</cachedir></fontconfig>\n");
+    config.close();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"FONTCONFIG_FILE"_s, config.fileName());
+    env.insert(u"CORVANE_TEST_NO_FONTS"_s, dir.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_filter=StressPdfFont.MissingReportFontIsRefused"_s});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class TIniFile;
+class TStressEngine;
+
+// The main window's choices that live outside the engine's slots.
+struct TInterfaceSettings
+{
+    int GostLoadEdition = 1990; // 1990 or 2014
+    QString Language = QStringLiteral("ru");
+    QString PalletLText;        // texts of the pallet size boxes
+    QString PalletBText;
+};
+
+// The settings file, "userdata/settings.ini" of the program folder.
+QString SettingsFileName(const QString &programDir);
+
+// Applies the settings file as the window does at start: Input/Edit1..Edit36, Choice/
+// RadioGroup1..11, Flags/CheckBox1..9 into the engine's slots, Interface/GostLoadEdition,
+// Interface/Currency (into the engine's CurrencyName, "$" when missing), Interface/Language,
+// Input/PalletL and Input/PalletB. A missing value, or one that is not an integer where one
+// is expected, keeps the current value. `ui` holds the current values on entry.
+void ApplySettings(const TIniFile &ini, TStressEngine &engine, TInterfaceSettings &ui);
+
+// Writes the same values back into `ini` (the caller saves the file).
+void StoreSettings(const TStressEngine &engine, const TInterfaceSettings &ui, TIniFile &ini);

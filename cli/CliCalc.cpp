@@ -1,0 +1,15 @@
+#include "CliCommands.h"
+#include "CliState.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int runCalc(const QStringList &args)
+{
+    return RunCalculationCommand(args, false);
+}
+
+const CliRegistration registration{u"calc"_s, u"calc    [STATE] [--request REQ]"_s, &runCalc};
+
+} // namespace

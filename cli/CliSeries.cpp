@@ -1,0 +1,15 @@
+#include "CliCommands.h"
+#include "CliState.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int runSeries(const QStringList &args)
+{
+    return RunCalculationCommand(args, true);
+}
+
+const CliRegistration registration{u"series"_s, u"series  [STATE] [--request REQ] --seed N"_s, &runSeries};
+
+} // namespace

@@ -1,0 +1,309 @@
+#include "CliState.h"
+
+#include "StressData.h"
+#include "StressDefaults.h"
+#include "StressErrors.h"
+#include "StressIniFile.h"
+#include "StressJsonInput.h"
+#include "StressJsonWriter.h"
+#include "StressNumbers.h"
+#include "StressRandom.h"
+#include "StressValidation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString optionValue(QStringList &args, qsizetype i, const QString &option)
+{
+    if (i + 1 >= args.size())
+        throw TUsageError(option + u" needs a value"_s);
+    return args.takeAt(i + 1);
+}
+
+QString besideExecutable(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+// Number of items of each radio group.
+constexpr int RadioItems[] = {3, 6, 4, 2, 3, 2, 2, 5, 3, 2, 2};
+
+// "<prefix><n>" with n from 1 to last, without regard to letter case; 0 when it is not.
+int numberedName(const QString &name, const QString &prefix, int last)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return 0;
+    const QString digits = name.mid(prefix.size());
+    if (digits.isEmpty() || digits.startsWith(u'0'))
+        return 0;
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    return ok && n >= 1 && n <= last ? n : 0;
+}
+
+qint32 integerValue(const QString &name, const QString &value)
+{
+    qint32 v = 0;
+    if (!TryReadInteger(value, v))
+        throw TUsageError(u"--set "_s + name + u": an integer is expected, not \""_s + value + u'"');
+    return v;
+}
+
+void applySet(TStressEngine &engine, TInterfaceSettings &ui, const QString &name, const QString &value)
+{
+    if (const int n = numberedName(name, u"Edit"_s, 36)) {
+        engine.Slot(u"Edit"_s + QString::number(n))->Text = value;
+    } else if (const int n = numberedName(name, u"RadioGroup"_s, 11)) {
+        const qint32 v = integerValue(name, value);
+        if (v < -1 || v >= RadioItems[n - 1])
+            throw TUsageError(u"--set "_s + name + u": item index -1.."_s
+                              + QString::number(RadioItems[n - 1] - 1) + u" expected"_s);
+        engine.Slot(u"RadioGroup"_s + QString::number(n))->ItemIndex = v;
+    } else if (const int n = numberedName(name, u"CheckBox"_s, 9)) {
+        engine.Slot(u"CheckBox"_s + QString::number(n))->Checked = integerValue(name, value) != 0;
+    } else if (name.compare(u"PalletL"_s, Qt::CaseInsensitive) == 0
+               || name.compare(u"PalletB"_s, Qt::CaseInsensitive) == 0) {
+        try {
+            ReadNumber(value);
+        } catch (const EStressError &e) {
+            throw TUsageError(u"--set "_s + name + u": "_s + e.message());
+        }
+        (name.compare(u"PalletL"_s, Qt::CaseInsensitive) == 0 ? ui.PalletLText : ui.PalletBText) = value;
+    } else if (name.compare(u"GostLoadEdition"_s, Qt::CaseInsensitive) == 0) {
+        const qint32 v = integerValue(name, value);
+        if (v != 1990 && v != 2014)
+            throw TUsageError(u"--set GostLoadEdition: 1990 or 2014 expected"_s);
+        ui.GostLoadEdition = v;
+    } else if (name.compare(u"Currency"_s, Qt::CaseInsensitive) == 0) {
+        if (value.size() > 12)
+            throw TUsageError(u"--set Currency: at most 12 characters"_s);
+        engine.CurrencyName = value;
+    } else {
+        throw TUsageError(u"--set: unknown name \""_s + name + u'"');
+    }
+}
+
+void selectPapers(TClientDataset &raw, const QList<qint32> &ids)
+{
+    for (const qint32 id : ids) {
+        bool found = false;
+        for (raw.First(); !raw.Eof(); raw.Next()) {
+            if (!raw.FieldByName(u"ID").IsNull() && raw.FieldByName(u"ID").AsInteger() == id) {
+                raw.Edit();
+                raw.FieldByName(u"Sel").SetAsBoolean(true);
+                raw.Post();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            throw TUsageError(u"--select: no paper with ID "_s + QString::number(id));
+    }
+    raw.First();
+}
+
+} // namespace
+
+TCliStateOptions ParseStateOptions(QStringList &args, const QStringList &extra,
+                                   QList<QPair<QString, QString>> &taken)
+{
+    TCliStateOptions o;
+    o.DataDir = besideExecutable(u"data"_s);
+    o.UserDir = besideExecutable(u"userdata"_s);
+    qsizetype i = 0;
+    while (i < args.size()) {
+        const QString a = args.at(i);
+        if (a == u"--data") {
+            o.DataDir = optionValue(args, i, a);
+        } else if (a == u"--userdata") {
+            o.UserDir = optionValue(args, i, a);
+        } else if (a == u"--settings") {
+            o.SettingsFile = optionValue(args, i, a);
+        } else if (a == u"--set") {
+            const QString v = optionValue(args, i, a);
+            const qsizetype eq = v.indexOf(u'=');
+            if (eq <= 0)
+                throw TUsageError(u"--set needs NAME=VALUE, not \""_s + v + u'"');
+            o.Sets.append({v.left(eq), v.mid(eq + 1)});
+        } else if (a == u"--select") {
+            const QString v = optionValue(args, i, a);
+            for (const QString &id : v.split(u',')) {
+                qint32 n = 0;
+                if (!TryReadInteger(id, n))
+                    throw TUsageError(u"--select: an ID is an integer, not \""_s + id + u'"');
+                o.SelectIds.append(n);
+            }
+        } else if (a == u"--request") {
+            o.Request = optionValue(args, i, a);
+            o.HasRequest = true;
+        } else if (extra.contains(a)) {
+            taken.append({a, optionValue(args, i, a)});
+        } else if (a.startsWith(u"--")) {
+            throw TUsageError(u"unknown option "_s + a);
+        } else {
+            ++i;
+            continue;
+        }
+        args.removeAt(i);
+    }
+    return o;
+}
+
+TCliSession::TCliSession(const TCliStateOptions &options)
+{
+    if (!options.SettingsFile.isEmpty() && !QFileInfo(options.SettingsFile).isFile())
+        throw TUsageError(u"--settings: no such file "_s + options.SettingsFile);
+    // The store creates its user folder when it is missing; an empty temporary folder
+    // stands in for a missing one, so that nothing is written beside the program.
+    QString userDir = options.UserDir;
+    if (!QFileInfo(userDir).isDir()) {
+        FEmptyUserDir = std::make_unique<QTemporaryDir>();
+        userDir = FEmptyUserDir->path();
+    }
+    FStore = std::make_unique<TStressData>(options.DataDir, userDir);
+    Engine.fdm = FStore.get();
+    ApplyDefaults(Engine);
+    Interface.PalletLText = NumberText(Engine.PalletL);
+    Interface.PalletBText = NumberText(Engine.PalletB);
+
+    if (!options.SettingsFile.isEmpty())
+        ApplySettings(TIniFile::load(options.SettingsFile), Engine, Interface);
+    for (const auto &[name, value] : options.Sets)
+        applySet(Engine, Interface, name, value);
+    selectPapers(FStore->Raw, options.SelectIds);
+    if (options.HasRequest) {
+        TBoxInput input;
+        try {
+            ParseBoxInput(options.Request, input);
+        } catch (const EStressError &e) {
+            throw TRequestError(e.message());
+        }
+        ApplyBoxInputValues(input, Engine);
+    }
+}
+
+TCliSession::~TCliSession() = default;
+
+TCalcFlowOptions TCliSession::FlowOptions(bool series) const
+{
+    TCalcFlowOptions o;
+    o.Series = series;
+    o.GostLoadEdition = Interface.GostLoadEdition;
+    o.PalletLText = Interface.PalletLText;
+    o.PalletBText = Interface.PalletBText;
+    return o;
+}
+
+void PrintJson(const QByteArray &json)
+{
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int PrintFailure(const QString &message)
+{
+    TJsonWriter w;
+    w.beginObject().member(u"ok", false).member(u"error", message).endObject();
+    PrintJson(w.text());
+    return 1;
+}
+
+int PrintUsageError(const QString &command, const QString &message)
+{
+    QTextStream err(stderr);
+    err << "corvane-cli " << command << ": " << message << '\n';
+    err << "Run corvane-cli --help for the usage.\n";
+    return 2;
+}
+
+int RunStateCommand(const QString &command, const std::function<int()> &body)
+{
+    try {
+        return body();
+    } catch (const TUsageError &e) {
+        return PrintUsageError(command, e.message());
+    } catch (const TRequestError &e) {
+        return PrintFailure(u"Ошибка входного JSON: "_s + e.message());
+    } catch (const EStressError &e) {
+        return PrintFailure(e.message());
+    }
+}
+
+QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series)
+{
+    TJsonWriter w;
+    w.beginObject();
+    w.member(u"ok", true);
+    w.key(u"rows").beginArray();
+    for (const TResultRow &row : result.Rows)
+        w.beginArray().value(row.Title).value(row.Value).endArray();
+    w.endArray();
+    w.key(u"labels").beginObject();
+    for (const QString &name : TStressEngine::SlotNames()) {
+        if (!name.startsWith(u"Label"))
+            continue;
+        const QString &caption = engine.Slot(name)->Caption;
+        if (!caption.isEmpty())
+            w.member(name, caption);
+    }
+    w.endObject();
+    w.member(u"status", result.Status);
+    w.key(u"last").beginObject();
+    w.member(u"PP", engine.LastPP).member(u"ECT", engine.LastECT).member(u"McKee", engine.LastMcKee);
+    w.member(u"Lab", engine.LastLab).member(u"Box", engine.LastBox).member(u"Rings", engine.LastRings);
+    w.member(u"BCTLower", engine.LastBCTLower).member(u"BCTUpper", engine.LastBCTUpper);
+    w.key(u"Factors").beginArray();
+    for (const double f : engine.LastFactors)
+        w.value(f);
+    w.endArray();
+    w.endObject();
+    if (result.HasGost2014) {
+        w.key(u"gost2014").beginObject();
+        w.member(u"force", result.Gost2014Force).member(u"applicable", result.Gost2014Applicable);
+        w.endObject();
+    }
+    if (series)
+        w.member(u"seed", qint64(result.Seed));
+    w.endObject();
+    return w.text();
+}
+
+int RunCalculationCommand(const QStringList &arguments, bool series)
+{
+    const QString command = series ? u"series"_s : u"calc"_s;
+    return RunStateCommand(command, [&]() {
+        QStringList args = arguments;
+        QList<QPair<QString, QString>> taken;
+        const TCliStateOptions options =
+            ParseStateOptions(args, series ? QStringList{u"--seed"_s} : QStringList{}, taken);
+        if (!args.isEmpty())
+            throw TUsageError(u"unexpected argument "_s + args.first());
+        qint32 seed = 0;
+        if (series) {
+            if (taken.isEmpty())
+                throw TUsageError(u"--seed N is required"_s);
+            if (!TryReadInteger(taken.last().second, seed))
+                throw TUsageError(u"--seed: a 32-bit integer is expected, not \""_s + taken.last().second + u'"');
+        }
+        TCliSession session(options);
+        TCalcFlowResult result;
+        try {
+            if (series)
+                SetRandSeed(seed);
+            result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
+        } catch (const EStressError &e) {
+            return PrintFailure(CalculationFailurePrefix(series) + e.message());
+        }
+        PrintJson(CalculationJson(session.Engine, result, series));
+        return 0;
+    });
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "StressCalcFlow.h"
+#include "StressModel.h"
+#include "StressSettings.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+
+class TStressData;
+
+// A wrong command line: the message goes to stderr and the program ends with status 2.
+class TUsageError : public std::runtime_error
+{
+public:
+    explicit TUsageError(const QString &message)
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    const QString &message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// The STATE options shared by calc, series and op, in the order they are applied.
+struct TCliStateOptions
+{
+    QString DataDir;
+    QString UserDir;
+    QString SettingsFile;
+    QList<QPair<QString, QString>> Sets; // --set NAME=VALUE, in order
+    QList<qint32> SelectIds;
+    QString Request;
+    bool HasRequest = false;
+};
+
+// Reads the STATE options out of `args`; every other argument is left in `args` in order.
+// `extra` names further options with one value that the command takes itself (e.g. --seed);
+// they are moved into `taken` as "name", "value" pairs.
+TCliStateOptions ParseStateOptions(QStringList &args, const QStringList &extra,
+                                   QList<QPair<QString, QString>> &taken);
+
+// A fresh engine on the reference tables with the STATE applied. Nothing is ever saved.
+class TCliSession
+{
+public:
+    explicit TCliSession(const TCliStateOptions &options);
+    ~TCliSession();
+
+    TStressEngine Engine;
+    TInterfaceSettings Interface;
+
+    TCalcFlowOptions FlowOptions(bool series) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> FEmptyUserDir;
+    std::unique_ptr<TStressData> FStore;
+};
+
+// A request that cannot be read: the message of the box document reader, shown with the
+// prefix the program uses for input JSON.
+class TRequestError : public std::runtime_error
+{
+public:
+    explicit TRequestError(const QString &message)
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    const QString &message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// Writes one JSON document and a line break to stdout.
+void PrintJson(const QByteArray &json);
+// Prints {"ok":false,"error":<message>} and returns 1.
+int PrintFailure(const QString &message);
+// Prints the usage error and returns 2.
+int PrintUsageError(const QString &command, const QString &message);
+
+// Runs a calc or series command body with the common error handling.
+int RunStateCommand(const QString &command, const std::function<int()> &body);
+
+// The success document of calc and series.
+QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series);
+
+// The body of calc (series = false) and series: STATE, then the calculation flow.
+int RunCalculationCommand(const QStringList &args, bool series);

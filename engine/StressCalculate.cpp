@@ -1,0 +1,238 @@
+#include "StressErrors.h"
+#include "StressModel.h"
+#include "StressNumbers.h"
+#include "StressPallet.h"
+#include "StressValidation.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Condition class of the GOST 9142-90 force: 2 humid, 1 die-cut holes, else 0.
+quint8 conditionClass(double humidity, bool humidFlag, bool holes)
+{
+    if (humidity > 75 || humidFlag)
+        return 2;
+    return holes ? 1 : 0;
+}
+
+QChar verticalLetter(qint32 index)
+{
+    return index == 0 ? u'L' : index == 1 ? u'B' : u'H';
+}
+
+QChar printLetter(qint32 index)
+{
+    return index == 0 ? u'F' : u'Q';
+}
+
+} // namespace
+
+void TStressEngine::Calculate()
+{
+    const qint32 board = RadioGroup6.ItemIndex;
+    if ((board == 1 && RadioGroup3.ItemIndex < 2) || (board == 0 && RadioGroup3.ItemIndex >= 2))
+        throw EInvalidArgument(u"Ошибка: тип и профиль гофрокартона не согласованы."_s);
+
+    if (CheckBox8.Checked) {
+        // Inverse task: the box compression range of the typed grade and the stack it allows.
+        const QString grade = Edit16.Text;
+        const double L = ReadNumber(Edit1.Text);
+        const double B = ReadNumber(Edit2.Text);
+        const double m0 = ReadNumber(Edit6.Text);
+        const quint8 pr = quint8(RadioGroup3.ItemIndex);
+        const qint32 st = ReadInteger(Edit12.Text);
+        const double hum = ReadNumber(Edit8.Text);
+        const quint8 cc = conditionClass(hum, CheckBox2.Checked, CheckBox1.Checked);
+        ReadNumber(Edit13.Text);
+        ReadNumber(Edit14.Text);
+        ReadNumber(Edit15.Text);
+
+        double eLo = 0, eUp = 0;
+        if (pr <= 1) {
+            // edge crush resistance from the ring-crush sum, kN/m
+            eLo = 0.0077 * ctk_from_mark(grade) + 0.7011;
+            eUp = 0.0077 * ctk_from_mark_up(grade) + 0.7011;
+        } else {
+            eLo = ect_from_mrk(grade);
+            eUp = ect_from_mrk_up(grade);
+        }
+
+        const double H = ReadNumber(Edit3.Text);
+        const double W = ReadNumber(Edit4.Text);
+        const double prs = ReadNumber(Edit7.Text);
+        const QChar asH = verticalLetter(RadioGroup1.ItemIndex);
+        const QChar kind = printLetter(RadioGroup4.ItemIndex);
+        const quint8 typepr = quint8(RadioGroup2.ItemIndex);
+        const quint8 il = quint8(RadioGroup5.ItemIndex);
+
+        LastFactors[fiFormFactor] = FF(L, B, H, asH);
+        LastFactors[fiLengthWidth] = LBR(L / B);
+        LastFactors[fiPrinting] = prinfact(kind, typepr);
+        LastFactors[fiFlapGap] = FlapGap(ReadNumber(Edit10.Text));
+        LastFactors[fiHumidity] = humif(hum);
+        LastFactors[fiStorageTime] = StorTime(st);
+        LastFactors[fiStackDensity] = PalSpac(ReadNumber(Edit11.Text));
+        LastFactors[fiInterlock] = ilock(il);
+        LastFactors[fiOverhang] = overhang(ReadNumber(Edit9.Text));
+        LastFactors[fiGostStorage] = StorTime1(st);
+        LastFactors[fiGostCondition] = ConstrCond(cc);
+
+        // McKee box compression per kN/m of edge crush, N
+        const double kM = 5.87 * std::pow(2 * (L + B), 0.4924) * std::pow(W, 0.5076);
+        const double kL = LastFactors[0] * LastFactors[1] * LastFactors[2];
+        const double kS = LastFactors[3] * LastFactors[4] * LastFactors[5] * LastFactors[6]
+                          * LastFactors[7] * LastFactors[8];
+
+        LastECT = eLo;
+        LastMcKee = eLo * kM;
+        LastLab = LastMcKee * kL;
+        LastBCTLower = LastLab;
+        LastBCTUpper = eUp * kM * kL;
+        LastBox = std::max(0.0, LastLab * kS) + prs;
+
+        const qint32 N = nfrompp(st, cc, m0, LastBox);
+
+        TCalcValue *const factorSlots[] = {&Label44, &Label43, &Label45, &Label48, &Label47,
+                                           &Label46, &Label52, &Label51, &Label50};
+        for (int i = 0; i < 9; ++i)
+            factorSlots[i]->Caption = StepText(LastFactors[i], 0.01);
+        Label49.Caption = NumberText(StorTime1(st));
+        Label53.Caption = NumberText(ConstrCond(cc));
+        Label94.Caption = QString::number(N);
+        Edit37.Text = RoundedIntegerText(LastBCTLower) + u" Н <= BCT < "_s
+                      + RoundedIntegerText(LastBCTUpper) + u" Н; несущая способность с продукцией: "_s
+                      + StepText(LastBox, 0.001) + u" Н; Максимальное число ящиков в штабеле: "_s
+                      + QString::number(N);
+        return;
+    }
+
+    // Direct task: check the given box, board and stack.
+    statcalc = false;
+    const quint8 typepr = quint8(RadioGroup2.ItemIndex);
+    const quint8 pr = quint8(RadioGroup3.ItemIndex);
+    const qint32 st = ReadInteger(Edit12.Text);
+    const double hum = ReadNumber(Edit8.Text);
+    const quint8 cc = conditionClass(hum, CheckBox2.Checked, CheckBox1.Checked);
+    const double m0 = ReadNumber(Edit6.Text);
+    bct = ReadNumber(Edit36.Text);
+
+    quint8 nL = 0; // layers of one pallet
+    if (CheckBox7.Checked) {
+        nL = quint8(UpDown1.Position);
+    } else {
+        const TCalcValue &vertical = RadioGroup1.ItemIndex == 0 ? Edit1 : RadioGroup1.ItemIndex == 1 ? Edit2 : Edit3;
+        nL = quint8(qint64(ReadNumber(Edit18.Text) / ReadNumber(vertical.Text)));
+    }
+
+    const double pm = ReadNumber(Edit35.Text);
+    const quint8 p = quint8(ReadInteger(Edit34.Text));
+    const double L = ReadNumber(Edit1.Text);
+    const double B = ReadNumber(Edit2.Text);
+    const double H = ReadNumber(Edit3.Text);
+
+    double rows = 0;
+    const qint64 c = PalletBoxCount(PalletL, PalletB, nL * H, L, B, H, rows);
+    // the pallets above spread their mass over the boxes of one pallet, kg per box
+    const double m = m0 + pm / double(c) * (double(p) - 1);
+    const quint8 n = quint8(p * nL);
+
+    const double W = ReadNumber(Edit4.Text);
+    const double k = ReadNumber(Edit13.Text);
+    const double x14 = ReadNumber(Edit14.Text);
+    const double k2 = ReadNumber(Edit15.Text);
+    const double km = ReadNumber(Edit17.Text);
+    const QString grade = Edit16.Text;
+    const bool isbox = RadioGroup7.ItemIndex == 0;
+    const bool printed = RadioGroup2.ItemIndex > 1;
+    const QChar profileLetter = pr == 0 ? u'B' : u'C';
+    const QChar colour = RadioGroup8.ItemIndex == 0 ? QChar(u'К') : RadioGroup8.ItemIndex == 1 ? QChar(u'Б') : QChar(0);
+    const QChar asH = verticalLetter(RadioGroup1.ItemIndex);
+    const QChar kind = printLetter(RadioGroup4.ItemIndex);
+    const double fg = ReadNumber(Edit10.Text);
+    const quint8 il = quint8(RadioGroup5.ItemIndex);
+    const double ps = ReadNumber(Edit11.Text);
+    const double oh = ReadNumber(Edit9.Text);
+    const double prs = ReadNumber(Edit7.Text);
+
+    const double P = PP(st, cc, m, n);
+    Edit37.Text.clear();
+    LastPP = P;
+    Label19.Caption = StepText(P, 0.001);
+
+    LastECT = ECT(pr, st, cc, m, n, L, B, k);
+    Label26.Caption = StepText(LastECT, 0.001);
+    LastMcKee = McKee(pr, st, cc, m, n, L, B, k, W);
+    Label28.Caption = StepText(LastMcKee, 0.001);
+    LastLab = LabComp(pr, st, cc, m, n, L, B, H, k, W, asH, kind, typepr);
+    Label31.Caption = StepText(LastLab, 0.001);
+    LastBox = BoxPerf(pr, st, cc, m, n, L, B, H, k, W, asH, kind, typepr, il, fg, hum, ps, oh, prs);
+    Label32.Caption = StepText(LastBox, 0.001);
+
+    LastFactors[fiFormFactor] = FF(L, B, H, asH);
+    Label44.Caption = StepText(LastFactors[fiFormFactor], 0.01);
+    LastFactors[fiLengthWidth] = LBR(L / B);
+    Label43.Caption = StepText(LastFactors[fiLengthWidth], 0.01);
+    LastFactors[fiPrinting] = prinfact(kind, typepr);
+    Label45.Caption = StepText(LastFactors[fiPrinting], 0.01);
+    LastFactors[fiFlapGap] = FlapGap(fg);
+    Label48.Caption = StepText(LastFactors[fiFlapGap], 0.01);
+    LastFactors[fiHumidity] = humif(hum);
+    Label47.Caption = StepText(LastFactors[fiHumidity], 0.01);
+    LastFactors[fiStorageTime] = StorTime(st);
+    Label46.Caption = StepText(LastFactors[fiStorageTime], 0.01);
+    LastFactors[fiStackDensity] = PalSpac(ps);
+    Label52.Caption = StepText(LastFactors[fiStackDensity], 0.01);
+    LastFactors[fiInterlock] = ilock(il);
+    Label51.Caption = StepText(LastFactors[fiInterlock], 0.01);
+    LastFactors[fiOverhang] = overhang(oh);
+    Label50.Caption = StepText(LastFactors[fiOverhang], 0.01);
+    LastFactors[fiGostStorage] = StorTime1(st);
+    Label49.Caption = StepText(LastFactors[fiGostStorage], 0.01);
+    LastFactors[fiGostCondition] = ConstrCond(cc);
+    Label53.Caption = StepText(LastFactors[fiGostCondition], 0.01);
+
+    const QString sign = u' ' + CurrencyName;
+    if (board == 0) {
+        double delivery = 0;
+        const double c1 = Cost(km, L, B, H, colour, profileLetter, printed, isbox, grade, delivery);
+        Label65.Caption = StepText(c1, 0.01) + sign;
+        Label66.Caption = StepText(delivery, 0.01) + sign;
+        double delivery2 = 0;
+        const double c2 = Cost(km, L, B, H, colour, profileLetter, printed, isbox, grade, delivery2);
+        Label67.Caption = StepText(c2 + delivery2, 0.01) + sign;
+    } else {
+        Label65.Caption = u"-"_s;
+        Label66.Caption = u"-"_s;
+        Label67.Caption = u"-"_s;
+    }
+
+    QString gradeText, composition;
+    const auto gradeFromChoice = [&] {
+        if (RadioGroup10.ItemIndex == 0)
+            basecomp(CTK2(P, L, B, k, k2, pr), composition, gradeText);
+        else if (RadioGroup10.ItemIndex == 1)
+            basecomp_ect(ECT(pr, st, cc, m, n, L, B, k), composition, gradeText);
+    };
+    if (CheckBox3.Checked) {
+        LastRings = CTK3();
+        Label55.Caption = StepText(LastRings, 0.01);
+        basecomp5(ECT(pr, st, cc, m, n, L, B, k), composition, gradeText);
+    } else if (board == 0) {
+        LastRings = CTK2(P, L, B, k, k2, pr);
+        Label55.Caption = StepText(LastRings, 0.01);
+        gradeFromChoice();
+    } else if (board == 1) {
+        LastRings = CTK(x14);
+        Label55.Caption = StepText(LastRings, 0.01);
+        gradeFromChoice();
+    }
+    Label62.Caption = composition;
+    Label64.Caption = gradeText;
+
+    Edit37.Text = u"Марка: "_s + gradeText + u" Базовая композиция: "_s + composition + u" ЕСТ="_s
+                  + Label26.Caption + u" кН/м, ВСТ="_s + Label19.Caption + u" Н, лаб. сжатие="_s
+                  + Label31.Caption + u" Н"_s;
+}

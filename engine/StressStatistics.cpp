@@ -1,0 +1,238 @@
+#include "StressErrors.h"
+#include "StressModel.h"
+#include "StressNumbers.h"
+#include "StressPallet.h"
+#include "StressRandom.h"
+#include "StressValidation.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+double TStressEngine::Q_alpha(const TStatArray &dta, quint16 n, double alpha)
+{
+    if (n == 0 || n > 10000)
+        throw EInvalidArgument(u"Недопустимый размер выборки."_s);
+    double lo = dta[0], hi = dta[0];
+    for (int i = 1; i < n; ++i) {
+        lo = std::min(lo, dta[i]);
+        hi = std::max(hi, dta[i]);
+    }
+    if (lo == hi)
+        return lo;
+    // Bisection on the value axis down to an absolute width of 0.01.
+    double mid = (lo + hi) / 2;
+    while (std::abs(hi - lo) > 0.01) {
+        mid = (lo + hi) / 2;
+        int c = 0;
+        for (int i = 0; i < n; ++i)
+            c += dta[i] <= mid;
+        if (double(c) / n >= alpha)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return mid;
+}
+
+namespace {
+
+// One input with its spread slot: drawn anew for every trial unless the spread is "0".
+struct TDrawn
+{
+    double mean = 0;
+    double spread = 0;
+    bool drawn = false;
+};
+
+TDrawn drawnInput(const TCalcValue &meanSlot, const TCalcValue &spreadSlot)
+{
+    TDrawn d;
+    d.mean = ReadNumber(meanSlot.Text);
+    d.drawn = spreadSlot.Text != u"0";
+    if (d.drawn)
+        d.spread = ReadNumber(spreadSlot.Text);
+    return d;
+}
+
+QString trialFailure(int trial, const QString &text)
+{
+    return u"Испытание "_s + QString::number(trial) + u": "_s + text;
+}
+
+} // namespace
+
+void TStressEngine::Statistics(qint32 Seed)
+{
+    statcalc = true;
+    SetRandSeed(Seed);
+
+    qint32 trials = ReadInteger(Edit32.Text);
+    if (trials > 10000)
+        trials = 10000;
+    if (trials < 1)
+        throw EInvalidArgument(u"Недопустимый размер выборки."_s);
+    double alpha = ReadNumber(Edit31.Text);
+    if (RadioGroup11.ItemIndex == 1)
+        alpha = 1 - 2 * (1 - alpha);
+    bct = ReadNumber(Edit36.Text);
+    const double L = ReadNumber(Edit1.Text);
+    const double W = ReadNumber(Edit2.Text);
+    const double H = ReadNumber(Edit3.Text);
+    const quint8 p = quint8(ReadInteger(Edit34.Text));
+    const double palletMass = ReadNumber(Edit35.Text);
+    const double km = ReadNumber(Edit17.Text);
+    qint64 column = 0; // boxes in one column of one pallet
+    if (CheckBox7.Checked) {
+        column = UpDown1.Position;
+    } else {
+        const double vertical = RadioGroup1.ItemIndex == 0 ? L : RadioGroup1.ItemIndex == 1 ? W : H;
+        column = qint64(ReadNumber(Edit18.Text) / vertical);
+    }
+    const quint8 pr = quint8(RadioGroup3.ItemIndex);
+    const quint8 typepr = quint8(RadioGroup2.ItemIndex);
+    const QChar kind = RadioGroup4.ItemIndex == 0 ? u'F' : u'Q';
+    const QChar asH = RadioGroup1.ItemIndex == 0 ? u'L' : RadioGroup1.ItemIndex == 1 ? u'B' : u'H';
+    const quint8 il = quint8(RadioGroup5.ItemIndex);
+    const QChar colour = RadioGroup8.ItemIndex == 0 ? QChar(u'К') : RadioGroup8.ItemIndex == 1 ? QChar(u'Б') : QChar(0);
+    const QChar profileLetter = pr == 0 ? u'B' : u'C';
+    const QString grade = Edit16.Text;
+    const bool isbox = RadioGroup7.ItemIndex == 0;
+    const bool printed = RadioGroup2.ItemIndex > 1;
+    const bool composition = CheckBox3.Checked;
+
+    const bool storageDrawn = Edit26.Text != u"0";
+    const double storageMean = storageDrawn ? ReadNumber(Edit12.Text) : 0;
+    const double storageSpread = storageDrawn ? ReadNumber(Edit26.Text) : 0;
+    const qint32 storageFixed = storageDrawn ? 0 : ReadInteger(Edit12.Text);
+    const TDrawn humidity = drawnInput(Edit8, Edit19);
+    const TDrawn mass = drawnInput(Edit6, Edit24);
+    const bool layersDrawn = Edit22.Text != u"0";
+    const double layersSpread = layersDrawn ? ReadNumber(Edit22.Text) : 0;
+    const TDrawn flute = drawnInput(Edit4, Edit30);
+    const TDrawn ectMargin = drawnInput(Edit13, Edit27);
+    const TDrawn ectLimit = drawnInput(Edit14, Edit29);
+    const TDrawn processMargin = drawnInput(Edit15, Edit28);
+    const TDrawn capacity = drawnInput(Edit7, Edit25);
+    const TDrawn flapGap = drawnInput(Edit10, Edit23);
+    const TDrawn overhangArea = drawnInput(Edit9, Edit20);
+    const TDrawn boxGap = drawnInput(Edit11, Edit21);
+    const auto draw = [this](const TDrawn &d) { return d.drawn ? NormRand(d.mean, d.spread) : d.mean; };
+
+    enum { sPP, sECT, sMcKee, sLab, sBox, sCTK, sCTK2, sCTK3, sCount };
+    const auto series = std::make_unique<std::array<TStatArray, sCount>>();
+    auto &s = *series;
+
+    qint32 st = 0;
+    double hm = 0, fg = 0, ps = 0, oh = 0;
+    quint8 cc = 0;
+    for (qint32 i = 1; i <= trials; ++i) {
+        const qint32 progress = qint32(std::nearbyint(double(i) / trials * 100));
+        ProgressBar1.Position = progress;
+        if ((i % 100 == 0 || i == trials) && OnProgress)
+            OnProgress(progress);
+
+        st = storageDrawn ? qint32(std::nearbyint(NormRand(storageMean, storageSpread))) : storageFixed;
+        hm = draw(humidity);
+        const double productMass = draw(mass);
+        const qint64 c = layersDrawn
+                             ? qint64(std::nearbyint(double(column) + (Random() - 0.5) * layersSpread))
+                             : column;
+        if (c < 1 || c * p > 255)
+            throw EInvalidArgument(trialFailure(i, u"число слоёв вне диапазона Byte исходной модели. Выборка не заменялась."_s));
+        double rows = 0;
+        const qint64 perPallet = PalletBoxCount(PalletL, PalletB, double(c) * H, L, W, H, rows);
+        // the pallets above spread their mass over the boxes of one pallet, kg per box
+        const double m = productMass + palletMass / double(perPallet) * (double(p) - 1);
+
+        const double wcrd = draw(flute);
+        const double k = draw(ectMargin);
+        const double x14 = draw(ectLimit);
+        const double k2 = draw(processMargin);
+        const double prs = draw(capacity);
+        fg = draw(flapGap);
+        oh = draw(overhangArea);
+        ps = draw(boxGap);
+
+        const quint8 n = quint8(c * p);
+        if (n == 0 || wcrd <= 0 || oh < 0)
+            throw EInvalidArgument(trialFailure(i, u"случайная выборка вызывает недопустимый корень/логарифм или деление на ноль. Скорректируйте среднее/СКО; выборка не заменялась."_s));
+        cc = (hm > 75 || CheckBox2.Checked) ? 2 : CheckBox1.Checked ? 1 : 0;
+
+        const int t = i - 1;
+        s[sPP][t] = PP(st, cc, m, n);
+        s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
+        s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
+        s[sLab][t] = LabComp(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr);
+        s[sBox][t] = BoxPerf(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr, il, fg, hm, ps, oh, prs);
+        if (composition) {
+            s[sCTK3][t] = CTK3();
+        } else {
+            s[sCTK][t] = CTK(x14);
+            s[sCTK2][t] = CTK2(s[sPP][t], L, W, k, k2, pr);
+        }
+    }
+
+    const auto factor = [this](int index, double value, TCalcValue &slot) {
+        LastFactors[index] = value;
+        slot.Caption = StepText(value, 0.01);
+    };
+    factor(fiFormFactor, FF(L, W, H, asH), Label44);
+    factor(fiLengthWidth, LBR(L / W), Label43);
+    factor(fiPrinting, prinfact(kind, typepr), Label45);
+    factor(fiFlapGap, FlapGap(fg), Label48);
+    factor(fiHumidity, humif(hm), Label47);
+    factor(fiStorageTime, StorTime(st), Label46);
+    factor(fiStackDensity, PalSpac(ps), Label52);
+    factor(fiInterlock, ilock(il), Label51);
+    factor(fiOverhang, overhang(oh), Label50);
+    factor(fiGostStorage, StorTime1(st), Label49);
+    factor(fiGostCondition, ConstrCond(cc), Label53);
+
+    const quint16 count = quint16(trials);
+    LastPP = Q_alpha(s[sPP], count, alpha);
+    Label19.Caption = StepText(LastPP, 0.001);
+    LastECT = Q_alpha(s[sECT], count, alpha);
+    Label26.Caption = StepText(LastECT, 0.001);
+    LastMcKee = Q_alpha(s[sMcKee], count, alpha);
+    Label28.Caption = StepText(LastMcKee, 0.001);
+    LastLab = Q_alpha(s[sLab], count, alpha);
+    Label31.Caption = StepText(LastLab, 0.001);
+    LastBox = Q_alpha(s[sBox], count, alpha);
+    Label32.Caption = StepText(LastBox, 0.001);
+
+    const qint32 board = RadioGroup6.ItemIndex;
+    if (board == 0) {
+        double delivery = 0;
+        const double boxCost = Cost(km, L, W, H, colour, profileLetter, printed, isbox, grade, delivery);
+        const QString sign = u' ' + CurrencyName;
+        Label65.Caption = StepText(boxCost, 0.01) + sign;
+        Label66.Caption = StepText(delivery, 0.01) + sign;
+        Label67.Caption = StepText(boxCost + delivery, 0.01) + sign;
+    } else {
+        Label65.Caption = u"-"_s;
+        Label66.Caption = u"-"_s;
+        Label67.Caption = u"-"_s;
+    }
+
+    if (composition)
+        LastRings = Q_alpha(s[sCTK3], count, alpha);
+    else if (board == 0)
+        LastRings = Q_alpha(s[sCTK2], count, alpha);
+    else
+        LastRings = Q_alpha(s[sCTK], count, alpha);
+    Label55.Caption = StepText(LastRings, 0.01);
+
+    QString gradeText, compositionText;
+    if (composition)
+        basecomp5(LastECT, compositionText, gradeText);
+    else if (RadioGroup10.ItemIndex == 1)
+        basecomp_ect(LastECT, compositionText, gradeText);
+    else if (board != 0)
+        throw EInvalidArgument(u"Для пятислойного картона выберите определение марки по ECT."_s);
+    else
+        basecomp(LastRings, compositionText, gradeText);
+    Label62.Caption = compositionText;
+    Label64.Caption = gradeText;
+}

@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -20,6 +21,14 @@ void printUsage(QTextStream &out)
         for (const QString &line : c.usage.split(u'\n'))
             out << "  corvane-cli " << line << '\n';
     out << "  corvane-cli --help | --version\n";
+    out << "STATE, applied in this order on the defaults:\n"
+           "  --data DIR            seed folder of the reference tables (default: data beside the program)\n"
+           "  --userdata DIR        user folder of the reference tables (never written)\n"
+           "  --settings FILE       settings file (sections Input, Choice, Flags, Interface)\n"
+           "  --set NAME=VALUE      Edit1..Edit36, RadioGroup1..11, CheckBox1..9, PalletL, PalletB,\n"
+           "                        GostLoadEdition (1990|2014), Currency; repeatable\n"
+           "  --select ID[,ID...]   select these papers of the paper catalogue\n"
+           "  --request REQ         a box request: JSON text or file\n";
 }
 
 } // namespace
@@ -34,16 +43,33 @@ const QList<CliCommandInfo> &cliCommands()
     return registry();
 }
 
+// Only drawing a report needs fonts and a GUI application (offscreen); the calculations run
+// on a plain core application, which starts faster and touches no display settings.
+bool needsGui(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if ((i == 1 && a == "pdf") || a == "--report" || a.startsWith("--report="))
+            return true;
+    }
+    return false;
+}
+
 int main(int argc, char **argv)
 {
-    // Reports draw text, which needs a GUI application; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("corvane-cli"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGui(argc, argv)) {
+        // Reports draw text, which needs a GUI application; no window is ever shown.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 
-    QStringList args = QGuiApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.isEmpty()) {

@@ -1,0 +1,87 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int Exit = -1;
+    QByteArray Out, Err;
+};
+
+CliRun Cli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(TEST_BINARY_DIR "/bin/trenova-cli"), args);
+    CliRun run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.Exit = process.exitCode();
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+TEST(TrenovaCli, DefaultBoxGivesTheKnownLabels)
+{
+    const CliRun run = Cli({});
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Out, "{\"ok\": true, \"labels\": {\"Label10\": 617.4, \"Label11\": 50.6, \"Label14\": 2.2, "
+                       "\"Label15\": 1.1, \"Label17\": 8, \"Label19\": \"Т-24\"}}\n");
+}
+
+TEST(TrenovaCli, RequestThenSetsThenReport)
+{
+    QTemporaryDir dir;
+    QFile request(dir.filePath(u"box.json"_s));
+    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
+    request.write(R"({"dimensionsMm": {"length": 300, "width": 200, "height": 100}, "grossMassKg": 5,
+                     "stackCount": 8, "boardType": "P", "hasHeightCutouts": true})");
+    request.close();
+    const QString report = dir.filePath(u"r.pdf"_s);
+    const CliRun run = Cli({u"--request"_s, request.fileName(), u"--set"_s, u"HighHumidityStorage=true"_s,
+                         u"--report"_s, report});
+    ASSERT_EQ(run.Exit, 0) << run.Err.constData();
+    const QJsonObject labels = QJsonDocument::fromJson(run.Out).object().value(u"labels"_s).toObject();
+    EXPECT_EQ(labels.value(u"Label10"_s).toDouble(), 382.8);
+    EXPECT_EQ(labels.value(u"Label19"_s).toString(), u"П-31"_s);
+    EXPECT_TRUE(QFile::exists(report));
+}
+
+TEST(TrenovaCli, FailuresAndUsageErrors)
+{
+    const CliRun failed = Cli({u"--set"_s, u"Edit2=0"_s, u"--report"_s, u"/nonexistent/never.pdf"_s});
+    EXPECT_EQ(failed.Exit, 1);
+    EXPECT_EQ(failed.Out, "{\"ok\": false, \"error\": \"Деление на ноль.\"}\n");
+
+    const CliRun unreadable = Cli({u"--request"_s, u"/nonexistent/box.json"_s});
+    EXPECT_EQ(unreadable.Exit, 1);
+    EXPECT_TRUE(unreadable.Out.startsWith("{\"ok\": false")) << unreadable.Out.constData();
+
+    // clang-format off
+    const QStringList usage[] = {
+        {u"--set"_s, u"Edit9=1"_s},
+        {u"--set"_s, u"Edit5=many"_s},
+        {u"--set"_s, u"RadioGroup1=2"_s},
+        {u"--set"_s, u"HeightCutouts=maybe"_s},
+        {u"--set"_s},
+        {u"--frobnicate"_s},
+    };
+    // clang-format on
+    for (const QStringList &args : usage) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.Exit, 2) << qPrintable(args.join(u' '));
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_TRUE(run.Err.contains("usage:"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "UTrenovaCalc.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CalcCase
+{
+    const char *Name;
+    TTrenovaInput Input;
+    QLocale::Language Language;
+    TTrenovaLabels Expected;
+};
+
+TTrenovaInput Box(const char16_t *l, const char16_t *w, const char16_t *h, const char16_t *m, int n,
+                  int type = 0, bool cut = false, bool carries = false, bool humid = false)
+{
+    return {QString::fromUtf16(l), QString::fromUtf16(w), QString::fromUtf16(h), QString::fromUtf16(m),
+            n, type, cut, carries, humid};
+}
+
+TTrenovaLabels Labels(const char16_t *a, const char16_t *b, const char16_t *c, const char16_t *d,
+                      const char16_t *e, const char16_t *f)
+{
+    return {QString::fromUtf16(a), QString::fromUtf16(b), QString::fromUtf16(c),
+            QString::fromUtf16(d), QString::fromUtf16(e), QString::fromUtf16(f)};
+}
+
+constexpr auto C = QLocale::C;
+constexpr auto Ru = QLocale::Russian;
+
+// clang-format off
+const CalcCase Cases[] = {
+    {"defaults",            Box(u"300", u"200", u"100", u"3", 8),          C,  Labels(u"617.4", u"50.6", u"2.2", u"1.1", u"8", u"Т-24")},
+    {"defaults_russian",    Box(u"300", u"200", u"100", u"3", 8),          Ru, Labels(u"617,4", u"50,6", u"2,2", u"1,1", u"8", u"Т-24")},
+    {"russian_comma_input", Box(u"300,0", u"200", u"100", u"3,0", 8),      Ru, Labels(u"617,4", u"50,6", u"2,2", u"1,1", u"8", u"Т-24")},
+    {"cutouts",             Box(u"300", u"200", u"100", u"5", 8, 0, true), Ru, Labels(u"205,8", u"16,9", u"2,2", u"1,1", u"8", u"Т-24")},
+    {"cutouts_humid",       Box(u"300", u"200", u"100", u"5", 8, 0, true, false, true), C, Labels(u"382.8", u"31.4", u"2.2", u"1.1", u"8", u"Т-24")},
+    {"product_carries",     Box(u"300", u"200", u"100", u"3", 8, 0, true, true, true),  C, Labels(u"не проводится", u"не проводится", u"не требуется", u"1.1", u"8", u"Т-24")},
+    {"above_5000",          Box(u"300", u"200", u"100", u"50", 20),        C,  Labels(u"27930", u"2290.3", u"экспериментально", u"2", u"16", u"экспериментально")},
+    {"one_box",             Box(u"300", u"200", u"100", u"3", 1),          C,  Labels(u"0", u"0", u"2.2", u"1.1", u"8", u"Т-24")},
+    {"no_box",              Box(u"300", u"200", u"100", u"3", 0),          C,  Labels(u"-88.2", u"-7.2", u"2.2", u"1.1", u"8", u"Т-24")},
+    {"five_layer",          Box(u"300", u"200", u"100", u"3", 8, 1),       C,  Labels(u"617.4", u"50.6", u"2.2", u"1.1", u"8", u"П-31")},
+    {"no_type_selected",    Box(u"300", u"200", u"100", u"3", 8, -1),      C,  Labels(u"617.4", u"50.6", u"2.2", u"1.1", u"8", u"П-31")},
+    {"weakest_three_layer", Box(u"400", u"400", u"400", u"3", 8),          C,  Labels(u"617.4", u"50.6", u"2.2", u"0.7", u"4", u"Т-21")},
+    {"five_layer_fallback", Box(u"400", u"400", u"400", u"3", 8, 1),       C,  Labels(u"617.4", u"50.6", u"2.2", u"0.7", u"4", u"П-31")},
+    // 9.8 * 3 * 12 * 11 = 3880.8 N: row 14, column 5: E = 8.3; m = 12: row 2
+    {"mid_table",           Box(u"300", u"200", u"100", u"12", 12),        C,  Labels(u"3880.8", u"318.2", u"8.3", u"1.3", u"10", u"Т-27")},
+    // F = 20 + 0.5 + 2.67 > 20: column 15, row 14: E = 4.2; D = 450: column 10
+    {"wide_box",            Box(u"600", u"1200", u"450", u"12", 12),       C,  Labels(u"3880.8", u"318.2", u"4.2", u"0.7", u"4", u"Т-23")},
+    // 9.8 * 3 * 25 * 6 = 4410 N: row 16, F = 9.5: E = 9.3; D = 300: column 9; m = 25: row 5
+    {"heavy_box",           Box(u"300", u"300", u"300", u"25", 7),         C,  Labels(u"4410", u"361.6", u"9.3", u"0.9", u"6", u"Т-27")},
+};
+// clang-format on
+
+class CalcCases : public ::testing::TestWithParam<CalcCase>
+{
+};
+
+TEST_P(CalcCases, GivesTheLabels)
+{
+    const CalcCase &c = GetParam();
+    TTrenovaLabels labels;
+    TrenovaCalculate(c.Input, labels, QLocale(c.Language));
+    EXPECT_EQ(labels.Label10, c.Expected.Label10);
+    EXPECT_EQ(labels.Label11, c.Expected.Label11);
+    EXPECT_EQ(labels.Label14, c.Expected.Label14);
+    EXPECT_EQ(labels.Label15, c.Expected.Label15);
+    EXPECT_EQ(labels.Label17, c.Expected.Label17);
+    EXPECT_EQ(labels.Label19, c.Expected.Label19);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trenova, CalcCases, ::testing::ValuesIn(Cases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(TrenovaCalculate, UnreadableInputChangesNothing)
+{
+    for (const QString &bad : {u"abc"_s, u""_s, u"3.0"_s, u"1 000"_s, u"inf"_s}) {
+        TTrenovaInput input;
+        input.Edit4 = bad;
+        TTrenovaLabels labels = Labels(u"a", u"b", u"c", u"d", u"e", u"f");
+        EXPECT_THROW(TrenovaCalculate(input, labels, QLocale(QLocale::Russian)), ETrenovaError) << qPrintable(bad);
+        EXPECT_EQ(labels.Label10, u"a"_s);
+        EXPECT_EQ(labels.Label19, u"f"_s);
+    }
+}
+
+TEST(TrenovaCalculate, ZeroWidthStopsAfterForceAndStackLoad)
+{
+    for (const char16_t *field : {u"width", u"height"}) {
+        TTrenovaInput input;
+        (QStringView(field) == u"width" ? input.Edit2 : input.Edit3) = u"0"_s;
+        TTrenovaLabels labels = Labels(u"a", u"b", u"c", u"d", u"e", u"f");
+        EXPECT_THROW(TrenovaCalculate(input, labels, QLocale::c()), ETrenovaError);
+        EXPECT_EQ(labels.Label10, u"617.4"_s);
+        EXPECT_EQ(labels.Label11, u"50.6"_s);
+        EXPECT_EQ(labels.Label14, u"c"_s);
+        EXPECT_EQ(labels.Label15, u"d"_s);
+        EXPECT_EQ(labels.Label19, u"f"_s);
+    }
+}
+
+TEST(TrenovaLookups, RowsAndColumnsAtTheirEdges)
+{
+    // clang-format off
+    EXPECT_EQ(EdgeCrushRow(1000), 1);    EXPECT_EQ(EdgeCrushRow(1000.5), 2);
+    EXPECT_EQ(EdgeCrushRow(4875), 17);   EXPECT_EQ(EdgeCrushRow(5000), 17);   EXPECT_EQ(EdgeCrushRow(-50), 1);
+    EXPECT_EQ(EdgeCrushColumn(20), 15);  EXPECT_EQ(EdgeCrushColumn(5.99), 1);
+    EXPECT_EQ(EdgeCrushColumn(6.4), 1);  EXPECT_EQ(EdgeCrushColumn(6.5), 2);  EXPECT_EQ(EdgeCrushColumn(20.01), 15);
+    EXPECT_EQ(SmallestDimensionColumn(350), 10); EXPECT_EQ(SmallestDimensionColumn(350.01), 10);
+    EXPECT_EQ(SmallestDimensionColumn(125), 1);  EXPECT_EQ(SmallestDimensionColumn(137.5), 2); // 2.5 to even
+    EXPECT_EQ(GrossMassRow(40), 7);  EXPECT_EQ(GrossMassRow(10), 1);  EXPECT_EQ(GrossMassRow(10.01), 2);
+    EXPECT_EQ(GrossMassRow(23.5), 4); // 4.5 to even
+    // clang-format on
+    EXPECT_EQ(EdgeCrushTable[13][0], 13.5);
+    EXPECT_EQ(QString::fromUtf16(GradeTable[0].Name), u"Т-21"_s); // Cyrillic Т
+    EXPECT_EQ(QString::fromUtf16(GradeTable[13].Name), u"П-37"_s);
+}
+
+TEST(TrenovaNumbers, RoundHalvesToEvenAndShowTheLocaleSeparator)
+{
+    EXPECT_EQ(RoundToTenth(0.25), 0.2);
+    EXPECT_EQ(RoundToTenth(50.6268), 50.6);
+    EXPECT_EQ(GeneralText(205.8, QLocale(QLocale::Russian)), u"205,8"_s);
+    EXPECT_EQ(GeneralText(27930, QLocale(QLocale::Russian)), u"27930"_s); // no group separator
+    EXPECT_EQ(GeneralText(-0.0, QLocale::c()), u"0"_s);
+}
+
+struct ClipboardCase
+{
+    const char16_t *Text;
+    double L, W, H;
+};
+
+TEST(ParseClipboardBox, ReadsThreeNumbersWithAnySeparator)
+{
+    // clang-format off
+    const ClipboardCase cases[] = {
+        {u"300 х 200 х 100", 300, 200, 100},
+        {u"300x200x100",     300, 200, 100},
+        {u"300*200*100",     300, 200, 100},
+        {u"300,5х200х100",   300, 5, 200},   // a comma separates here
+        {u"  250.5",         250.5, 250.5, 250.5}, // one number fills all three
+        {u"300x200",         300, 200, 200},
+        {u"box 300x200x100", 0, 300, 200},   // no number at the start
+        {u"1.5e2 x 3 x 4",   150, 3, 4},
+        {u"-20x30x40",       -20, 30, 40},
+        {u"300x",            300, 0, 0},
+        {u"abc",             0, 0, 0},
+    };
+    // clang-format on
+    for (const ClipboardCase &c : cases) {
+        const auto box = ParseClipboardBox(QString::fromUtf16(c.Text));
+        EXPECT_EQ(box[0], c.L) << qPrintable(QString::fromUtf16(c.Text));
+        EXPECT_EQ(box[1], c.W) << qPrintable(QString::fromUtf16(c.Text));
+        EXPECT_EQ(box[2], c.H) << qPrintable(QString::fromUtf16(c.Text));
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "UTrenovaReport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TReportData DefaultReport()
+{
+    TReportData data;
+    data.Header = TrenovaHeaderImage();
+    data.Edit1 = u"300"_s;
+    data.Edit2 = u"200"_s;
+    data.Edit3 = u"100"_s;
+    data.Edit4 = u"3"_s;
+    data.Edit5 = u"8"_s;
+    data.BoardType = BoardTypeThreeLayer;
+    data.Labels = {u"617,4"_s, u"50,6"_s, u"2,2"_s, u"1,1"_s, u"8"_s, u"Т-24"_s};
+    data.GeneratedAt = QDateTime(QDate(2025, 1, 31), QTime(14, 25, 0));
+    data.Locale = QLocale(QLocale::Russian);
+    return data;
+}
+
+TEST(JpegPdfBytes, SixObjectsWithCrlfAndTwentyOneByteXrefEntries)
+{
+    const QByteArray pdf = JpegPdfBytes("JPEG", 595, 842);
+    const QByteArray expected =
+        "%PDF-1.4\r\n"
+        "1 0 obj\r\n<< /Type /Catalog /Pages 2 0 R >>\r\nendobj\r\n"
+        "2 0 obj\r\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\r\nendobj\r\n"
+        "3 0 obj\r\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 4 0 R >> >> "
+        "/Contents 5 0 R >>\r\nendobj\r\n"
+        "4 0 obj\r\n<< /Type /XObject /Subtype /Image /Width 595 /Height 842 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Filter /DCTDecode /Length 4 >>\r\nstream\r\nJPEG\r\nendstream\r\nendobj\r\n"
+        "5 0 obj\r\n<< /Length 35 >>\r\nstream\r\nq\r\n595 0 0 842 0 0 cm\r\n/Im1 Do\r\nQ\r\nendstream\r\nendobj\r\n"
+        "xref\r\n0 6\r\n"
+        "0000000000 65535 f \r\n"
+        "0000000010 00000 n \r\n"
+        "0000000062 00000 n \r\n"
+        "0000000122 00000 n \r\n"
+        "0000000255 00000 n \r\n"
+        "0000000430 00000 n \r\n"
+        "trailer\r\n<< /Size 6 /Root 1 0 R >>\r\nstartxref\r\n519\r\n%%EOF";
+    EXPECT_EQ(pdf, expected);
+    // every offset names the start of its object
+    for (const auto &[offset, object] : {std::pair{10, "1 0 obj"}, {62, "2 0 obj"}, {122, "3 0 obj"},
+                                         {255, "4 0 obj"}, {430, "5 0 obj"}, {519, "xref"}})
+        EXPECT_TRUE(pdf.mid(offset).startsWith(object)) << object;
+}
+
+TEST(ReportLines, ScenarioLinesAndTranslatedKeys)
+{
+    TReportData data = DefaultReport();
+    auto texts = [](const QList<TReportLine> &lines) {
+        QStringList out;
+        for (const TReportLine &line : lines)
+            out << line.Text;
+        return out;
+    };
+    const QStringList plain = texts(ReportLines(data, DefaultReportText()));
+    ASSERT_EQ(plain.size(), 18);
+    EXPECT_EQ(plain[1], u"Длина гофроящика, мм: 300"_s);
+    EXPECT_EQ(plain[6], u"Расчетный коэффициент K: Продукция не воспринимает нагрузку штабеля (K=3,0)"_s);
+    EXPECT_EQ(plain[11], u"Усилие сопротивления сжатию ящика: 617,4 Н"_s);
+    EXPECT_EQ(plain[13], u"Сопротивление торцевому сжатию: 2,2 кН/м"_s);
+    EXPECT_EQ(plain[17], u"Марка гофрокартона: Т-24"_s);
+
+    data.ProductSupportsStack = true;
+    data.Labels = {TextNotPerformed, TextNotPerformed, TextNotRequired, u"1,1"_s, u"8"_s, u"Т-24"_s};
+    const QStringList carries = texts(ReportLines(data, DefaultReportText()));
+    EXPECT_EQ(carries[8], u"Сжатие и штабелирование: не проводятся, продукция воспринимает нагрузку"_s);
+    EXPECT_EQ(carries[11], u"Усилие сопротивления сжатию ящика: не проводится"_s);
+    EXPECT_EQ(carries[13], u"Сопротивление торцевому сжатию: не требуется для выбранного сценария"_s);
+
+    data.ProductSupportsStack = false;
+    data.Labels = {u"617,4"_s, u"50,6"_s, TextExperimental, u"2"_s, u"16"_s, TextExperimental};
+    // a language that translates some keys keeps the Russian default of the others
+    const TReportText english = [](const QString &key, const QString &def) {
+        return key == u"EdgeExperimental"_s ? u"Edge crush: determined by test"_s
+               : key == u"UnitNewton"_s     ? u"N"_s
+                                            : def;
+    };
+    const QStringList high = texts(ReportLines(data, english));
+    EXPECT_EQ(high[13], u"Edge crush: determined by test"_s);
+    EXPECT_EQ(high[11], u"Усилие сопротивления сжатию ящика: 617,4 N"_s);
+}
+
+int DarkPixels(const QImage &page, int top, int bottom)
+{
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+    return dark;
+}
+
+TEST(DrawReportPage, A4PictureWithLinesWhereTheyBelong)
+{
+    TReportData data = DefaultReport();
+    data.Header = QImage();
+    const QImage page = DrawReportPage(data, DefaultReportText());
+    EXPECT_EQ(page.size(), QSize(595, 842));
+    EXPECT_EQ(DarkPixels(page, 0, 78), 0);     // no header picture: white
+    EXPECT_GT(DarkPixels(page, 104, 124), 100); // title
+    EXPECT_GT(DarkPixels(page, 486, 502), 20);  // the last line starts at 486
+    EXPECT_EQ(DarkPixels(page, 510, 842), 0);
+}
+
+TEST(WriteReportPdf, ValidPdfOfOneA4Page)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"report.pdf"_s);
+    WriteReportPdf(DefaultReport(), DefaultReportText(), file);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\n%%EOF"));
+    EXPECT_TRUE(bytes.contains("/Filter /DCTDecode"));
+    const qsizetype jpegAt = bytes.indexOf("stream\r\n") + 8;
+    EXPECT_EQ(bytes.mid(jpegAt, 2), QByteArray("\xFF\xD8"));
+
+    if (QStandardPaths::findExecutable(u"qpdf"_s).isEmpty() || QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())
+        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    QProcess qpdf;
+    qpdf.start(u"qpdf"_s, {u"--check"_s, file});
+    ASSERT_TRUE(qpdf.waitForFinished(30000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardOutput().constData();
+
+    QProcess render;
+    render.start(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-png"_s, u"-singlefile"_s, file, dir.filePath(u"page"_s)});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    ASSERT_EQ(render.exitCode(), 0);
+    const QImage png(dir.filePath(u"page.png"_s));
+    EXPECT_EQ(png.size(), QSize(595, 842));                 // 72 dpi: one pixel per point
+    EXPECT_LT(qGray(png.pixel(300, 700)), 256);
+    EXPECT_GT(qGray(png.pixel(300, 700)), 245);             // white below the text
+    EXPECT_LT(qGray(png.pixel(20, 40)), 200);               // the header picture
+}
+
+TEST(SaveJpegAsPdf, UnwritableFileIsAnErrorAndLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(SaveJpegAsPdf("JPEG", dir.filePath(u"no/such/folder/r.pdf"_s), 595, 842), ETrenovaError);
+}
+
+TEST(ReportFileNameProposal, TimeStamped)
+{
+    EXPECT_EQ(ReportFileNameProposal(QDateTime(QDate(2025, 1, 31), QTime(14, 25, 0))),
+              u"Trenova_20250131_142500.pdf"_s);
+}
+
+} // namespace

@@ -273,6 +273,7 @@ public:
     double ctk_from_mark_up(const QString &mark);
     double ect_from_mrk(const QString &mark);
     double ect_from_mrk_up(const QString &mark);
+    double BlankArea(double L, double W, double H);
     double Cost(double km, double l, double b, double h, QChar clr, QChar prf, bool ndprint,
                 bool isbox, const QString &mrkc, double &dst);
     double Q_alpha(const TStatArray &dta, quint16 n, double alpha);

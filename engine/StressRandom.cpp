@@ -1,0 +1,49 @@
+#include "StressRandom.h"
+
+#include "StressModel.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+quint32 randState = 0;
+
+} // namespace
+
+void Randomize()
+{
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    randState = static_cast<quint32>(static_cast<quint64>(ticks));
+}
+
+qint32 RandSeed()
+{
+    return static_cast<qint32>(randState);
+}
+
+void SetRandSeed(qint32 seed)
+{
+    randState = static_cast<quint32>(seed);
+}
+
+double Random()
+{
+    randState = randState * 134775813u + 1u;
+    return static_cast<double>(randState) * 0x1p-32;
+}
+
+// Normal draw by the polar method; the second value of each pair is dropped, so every
+// accepted pair costs exactly two uniform draws.
+double TStressEngine::NormRand(double Mx, double S)
+{
+    double u;
+    double v;
+    double s;
+    do {
+        u = 2 * Random() - 1;
+        v = 2 * Random() - 1;
+        s = u * u + v * v;
+    } while (s >= 1 || s <= 0);
+    return Mx + S * u * std::sqrt(-2 * std::log(s) / s);
+}

@@ -1,0 +1,165 @@
+#include "StressTestEngine.h"
+
+#include "StressErrors.h"
+#include "StressRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StatisticsTest : public ::testing::Test
+{
+protected:
+    // Every spread of the load inputs non-zero (the overhang gets room to vary).
+    void spreadEverything()
+    {
+        const std::pair<TCalcValue *, const char16_t *> values[] = {
+            {&e.Edit12, u"30"}, {&e.Edit26, u"3"},  {&e.Edit19, u"5"},   {&e.Edit24, u"0.3"},
+            {&e.Edit22, u"1"},  {&e.Edit30, u"0.1"}, {&e.Edit27, u"0.01"}, {&e.Edit29, u"0.1"},
+            {&e.Edit28, u"0.05"}, {&e.Edit25, u"1"}, {&e.Edit23, u"1"},   {&e.Edit9, u"1000"},
+            {&e.Edit20, u"10"}, {&e.Edit21, u"1"},
+        };
+        for (const auto &[slot, text] : values)
+            slot->Text = QString::fromUtf16(text);
+    }
+
+    TTestEngine t;
+    TStressEngine &e = t.Engine;
+};
+
+TEST(QuantileTest, BisectsTheValueAxis)
+{
+    TStressEngine e;
+    auto data = std::make_unique<TStatArray>();
+    for (int i = 0; i < 1000; ++i)
+        (*data)[i] = i;
+    const double q = e.Q_alpha(*data, 1000, 0.95);
+    EXPECT_LT(q, 949);
+    EXPECT_GT(q, 948.99);
+    (*data)[0] = 1;
+    (*data)[1] = 2;
+    EXPECT_EQ(e.Q_alpha(*data, 2, 0.5), 1.0078125);
+    (*data)[1] = 1;
+    EXPECT_EQ(e.Q_alpha(*data, 2, 0.5), 1);
+    try {
+        e.Q_alpha(*data, 0, 0.5);
+        FAIL();
+    } catch (const EInvalidArgument &x) {
+        EXPECT_EQ(x.message(), u"Недопустимый размер выборки.");
+    }
+}
+
+TEST_F(StatisticsTest, WithoutSpreadsEveryQuantileIsTheDirectValue)
+{
+    e.Calculate();
+    const double pp = e.LastPP, ect = e.LastECT, box = e.LastBox;
+    const QString grade = e.Label64.Caption;
+    e.Edit32.Text = u"200"_s;
+    std::vector<qint32> progress;
+    e.OnProgress = [&](qint32 p) { progress.push_back(p); };
+    e.Statistics(0);
+    EXPECT_TRUE(e.statcalc);
+    EXPECT_EQ(e.LastPP, pp);
+    EXPECT_EQ(e.LastECT, ect);
+    EXPECT_EQ(e.LastBox, box);
+    EXPECT_EQ(e.Label64.Caption, grade);
+    EXPECT_EQ(progress, (std::vector<qint32>{50, 100}));
+    EXPECT_EQ(e.ProgressBar1.Position, 100);
+    EXPECT_EQ(RandSeed(), 0); // nothing was drawn
+}
+
+TEST_F(StatisticsTest, ASpreadWrittenOtherThanZeroStillDraws)
+{
+    e.Edit32.Text = u"10"_s;
+    e.Edit19.Text = u"0.0"_s;
+    e.Statistics(0);
+    EXPECT_NE(RandSeed(), 0);
+    EXPECT_EQ(e.Label19.Caption, u"469.592");
+}
+
+TEST_F(StatisticsTest, TheSameSeedRepeatsTheSeries)
+{
+    spreadEverything();
+    e.Statistics(12345);
+    const double pp = e.LastPP, box = e.LastBox, rings = e.LastRings;
+    const auto factors = e.LastFactors;
+    e.Statistics(12345);
+    EXPECT_EQ(e.LastPP, pp);
+    EXPECT_EQ(e.LastBox, box);
+    EXPECT_EQ(e.LastRings, rings);
+    EXPECT_EQ(e.LastFactors, factors);
+    e.Statistics(54321);
+    EXPECT_NE(e.LastPP, pp);
+}
+
+TEST_F(StatisticsTest, OverallLevelWidensTheQuantile)
+{
+    spreadEverything();
+    e.Edit31.Text = u"0.9"_s;
+    e.Statistics(7);
+    const double at90 = e.LastPP;
+    e.Edit31.Text = u"0.95"_s;
+    e.RadioGroup11.ItemIndex = 1; // 1 - 2 * (1 - 0.95) = 0.9
+    e.Statistics(7);
+    EXPECT_EQ(e.LastPP, at90);
+}
+
+TEST_F(StatisticsTest, TrialFailuresNameTheTrialAndWriteNoResult)
+{
+    e.Label19.Caption = u"old"_s;
+    e.Edit18.Text = u"100"_s; // no layer fits: 100 mm over a 190 mm box
+    try {
+        e.Statistics(1);
+        FAIL();
+    } catch (const EInvalidArgument &x) {
+        EXPECT_EQ(x.message(), u"Испытание 1: число слоёв вне диапазона Byte исходной модели. Выборка не заменялась.");
+    }
+    e.Edit18.Text = u"1950"_s;
+    e.Edit30.Text = u"100"_s; // flute height drawn at or below 0 sooner or later
+    try {
+        e.Statistics(1);
+        FAIL();
+    } catch (const EInvalidArgument &x) {
+        EXPECT_TRUE(x.message().startsWith(u"Испытание "));
+        EXPECT_TRUE(x.message().endsWith(u": случайная выборка вызывает недопустимый корень/логарифм или деление на ноль. Скорректируйте среднее/СКО; выборка не заменялась."));
+    }
+    EXPECT_EQ(e.Label19.Caption, u"old");
+}
+
+TEST_F(StatisticsTest, FiveLayerBoardNeedsTheGradeByEct)
+{
+    e.RadioGroup6.ItemIndex = 1;
+    e.RadioGroup3.ItemIndex = 2;
+    e.RadioGroup10.ItemIndex = 0;
+    e.Edit32.Text = u"5"_s;
+    try {
+        e.Statistics(1);
+        FAIL();
+    } catch (const EInvalidArgument &x) {
+        EXPECT_EQ(x.message(), u"Для пятислойного картона выберите определение марки по ECT.");
+    }
+    EXPECT_EQ(e.Label65.Caption, u"-");
+}
+
+TEST_F(StatisticsTest, CompositionModeDrawsThePapers)
+{
+    t.SetPaper(30, u"RCT", 200.0);
+    t.SetPaper(30, u"RCTvar", 20.0);
+    t.SetPaper(79, u"RCT", 150.0);
+    t.SetPaper(123, u"RCT", 150.0);
+    t.SelectPapers({30, 79, 123});
+    e.CheckBox3.Checked = true;
+    e.Edit32.Text = u"1000"_s;
+    e.Statistics(3);
+    const double rings = e.LastRings;
+    EXPECT_GT(rings, 200 * 1.38 + 300);
+    EXPECT_TRUE(e.Label64.Caption.startsWith(u"П-3"));
+    e.Statistics(3);
+    EXPECT_EQ(e.LastRings, rings);
+}
+
+} // namespace

@@ -296,6 +296,36 @@ TEST(StressPdfFile, SeveralPagesAndEmptyPictures)
     EXPECT_EQ(pdf.indexOf('\r'), -1);
 }
 
+TEST(StressPdfJpeg, BaselineColourAtQuality93)
+{
+    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QByteArray jpeg = EncodePageJpeg(page);
+    // SOF0 (baseline): 8 bits, 2105 rows, 1488 columns, three components; no progressive SOF2.
+    EXPECT_NE(jpeg.indexOf(QByteArray("\xFF\xC0\x00\x11\x08\x08\x39\x05\xD0\x03", 10)), -1);
+    EXPECT_EQ(jpeg.indexOf("\xFF\xC2"), -1);
+
+    // The luminance table is the standard one scaled for quality 93 (factor 14 %).
+    // clang-format off
+    const int standard[64] = {
+        16, 11, 10, 16, 24, 40, 51, 61,     12, 12, 14, 19, 26, 58, 60, 55,
+        14, 13, 16, 24, 40, 57, 69, 56,     14, 17, 22, 29, 51, 87, 80, 62,
+        18, 22, 37, 56, 68, 109, 103, 77,   24, 35, 55, 64, 81, 104, 113, 92,
+        49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    // clang-format on
+    QList<int> expected, actual;
+    for (int v : standard)
+        expected.append(std::max(1, (v * 14 + 50) / 100));
+    const qsizetype dqt = jpeg.indexOf(QByteArray("\xFF\xDB\x00\x43\x00", 5));
+    ASSERT_NE(dqt, -1);
+    for (int i = 0; i < 64; ++i)
+        actual.append(quint8(jpeg.at(dqt + 5 + i)));
+    // The file stores the table in zigzag order; the values as a set suffice here.
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    EXPECT_EQ(actual, expected);
+}
+
 class StressPdfSave : public ::testing::Test
 {
 protected:

@@ -216,7 +216,12 @@ TEST_F(LanguageFolder, MenuListsTheFilesAndSwitchingRetranslates)
     EXPECT_EQ(window.height(), 200 + bar->height());
     EXPECT_EQ(label->y(), 120 + bar->height());
 
-    controller.ChooseLanguage(u"he"_s);
+    // Picking the entry in the menu, as the user does.
+    auto *hebrew = controller.LanguageMenu()->findChild<QAction *>(u"miLangDynamic_he"_s);
+    ASSERT_NE(hebrew, nullptr);
+    EXPECT_EQ(hebrew->text(), u"עברית"_s);
+    hebrew->trigger();
+    EXPECT_EQ(controller.LangCode(), u"he"_s);
     EXPECT_EQ(window.windowTitle(), u"חלון"_s);
     EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(label->layoutDirection(), Qt::RightToLeft);

@@ -236,6 +236,9 @@ public:
     // asH vertical dimension letter, kind printing method letter, typepr printing choice,
     // il interlock choice, fg flap gap, hm humidity, ps gap between boxes, oh overhang area,
     // prs product load capacity. Invalid input raises EInvalidArgument with its message.
+    // Defined by role: grades in StressBoards.cpp, NormRand with the program-wide generator
+    // in StressRandom.cpp, CubicSpline in StressSpline.cpp, BlankArea and Cost in
+    // StressCost.cpp, the rest in StressModel.cpp.
 
     double NormRand(double Mx, double S);
     double CubicSpline(double x, const TSplineData &nx, const TSplineData &ny, quint8 nnodes);

@@ -435,8 +435,11 @@ TLanguageController::TLanguageController(const QString &mainFormName, const TLan
     FSettingsFile = SettingsFileFor(programFile, options.ConfigDir.isEmpty() ? DefaultConfigDir() : options.ConfigDir);
 
     QString code = options.SystemCode.isEmpty() ? SystemLanguageCode() : options.SystemCode;
-    if (QFileInfo::exists(FSettingsFile))
-        code = ReadLanguageSetting(FSettingsFile, code);
+    // A read-only program folder may still ship a settings file; the user's own one wins.
+    const QString besideProgram = SettingsFileFor(programFile, FLanguageDir);
+    const QString readFrom = QFileInfo::exists(FSettingsFile) ? FSettingsFile : besideProgram;
+    if (QFileInfo::exists(readFrom))
+        code = ReadLanguageSetting(readFrom, code);
     LoadLanguage(code);
 
     FTimer = new QTimer(this);

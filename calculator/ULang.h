@@ -112,6 +112,10 @@ struct TLanguageOptions
 // Chooses the language at start, adds the "Language" menu to the main window,
 // translates every window within 150 ms of its creation and all of them again
 // when the user picks another language. Needs a QApplication.
+// The start language is Interface/Language of the settings file (SettingsFileFor;
+// while the user has none in the configuration folder, a file beside a
+// read-only program is read), else the system language; a code without a
+// language file gives "en".
 class TLanguageController : public QObject
 {
     Q_OBJECT

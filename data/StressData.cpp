@@ -1,1 +1,304 @@
 #include "StressData.h"
+
+#include "StressErrors.h"
+#include "StressNumbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <system_error>
+
+// The built-in seeds live in StressSeeds.qrc inside this static library; a static library's
+// resources must be registered explicitly (and this reference keeps the linker from
+// dropping them). Outside any namespace, as Q_INIT_RESOURCE requires.
+static void initSeedResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Q_INIT_RESOURCE(StressSeeds); });
+}
+
+namespace {
+
+// The text of a JSON scalar, as the seed rules read it; false for arrays and objects.
+bool jsonText(const QJsonValue &v, QString &text)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+        text = v.toString();
+        return true;
+    case QJsonValue::Bool:
+        text = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return true;
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (d == std::trunc(d) && std::fabs(d) < 1e15)
+            text = QString::number(qint64(d));
+        else
+            text = NumberText(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool readJsonInt(const QJsonValue &v, int &n)
+{
+    QString text;
+    if (!jsonText(v, text))
+        return false;
+    bool ok = false;
+    n = text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+void renameOver(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    if (ec)
+        throw EDataError(QStringLiteral("Не удалось переименовать %1 в %2: %3")
+                             .arg(from, to, QString::fromLocal8Bit(ec.message())));
+}
+
+} // namespace
+
+TStressData::TStressData(const QString &SeedDir, const QString &UserDir) : FUserDir(UserDir)
+{
+    if (!QDir().mkpath(UserDir))
+        throw EDataError(QStringLiteral("Не удалось создать папку ") + UserDir);
+    LoadDataset(Raw, QStringLiteral("raw"), SeedDir, UserDir);
+    LoadDataset(TBP_GOT, QStringLiteral("bp_got"), SeedDir, UserDir);
+    LoadDataset(Boxhist, QStringLiteral("boxhist"), SeedDir, UserDir);
+    LoadDataset(Status, QStringLiteral("statuquo"), SeedDir, UserDir);
+    LoadDataset(Pallets, QStringLiteral("poddon"), SeedDir, UserDir);
+}
+
+TStressData::~TStressData() = default;
+
+void TStressData::Save()
+{
+    SaveDataset(Raw, QStringLiteral("raw"), FUserDir);
+    SaveDataset(TBP_GOT, QStringLiteral("bp_got"), FUserDir);
+    SaveDataset(Boxhist, QStringLiteral("boxhist"), FUserDir);
+    SaveDataset(Status, QStringLiteral("statuquo"), FUserDir);
+    SaveDataset(Pallets, QStringLiteral("poddon"), FUserDir);
+}
+
+QByteArray TStressData::BuiltInSeed(const QString &baseName)
+{
+    initSeedResources();
+    const QString name = QStringLiteral(":/seeds/") + baseName.toUpper();
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDataError(QStringLiteral("Нет встроенного справочника ") + baseName.toUpper());
+    return file.readAll();
+}
+
+void TStressData::LoadDataset(TClientDataset &dataset, const QString &baseName,
+                              const QString &seedDir, const QString &userDir)
+{
+    // 1. The user's own file wins.
+    const QString userFile = QDir(userDir).filePath(baseName + QStringLiteral(".xml"));
+    if (QFileInfo::exists(userFile)) {
+        dataset.LoadFromFile(userFile);
+        return;
+    }
+    // 2. Else a seed file of the seed folder, 3. else the built-in seed.
+    const QString seedFile = QDir(seedDir).filePath(baseName + QStringLiteral(".json"));
+    if (!seedDir.isEmpty() && QFileInfo::exists(seedFile)) {
+        QFile file(seedFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EDataError(QStringLiteral("Не удалось открыть файл %1: %2").arg(seedFile, file.errorString()));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EDataError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(seedFile, file.errorString()));
+        LoadSeed(dataset, baseName, bytes, seedFile);
+        return;
+    }
+    LoadSeed(dataset, baseName, BuiltInSeed(baseName),
+             QStringLiteral("встроенный справочник ") + baseName.toUpper());
+}
+
+void TStressData::LoadSeed(TClientDataset &dataset, const QString &baseName, const QByteArray &json,
+                           const QString &source)
+{
+    // 4. A UTF-8 JSON object, else the Part's message.
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        throw EDataError(QStringLiteral("Ошибка чтения справочника ") + baseName);
+    const QJsonObject root = doc.object();
+
+    auto fail = [&](const QString &problem) {
+        return EDataError(QStringLiteral("Справочник %1 (%2): %3").arg(baseName, source, problem));
+    };
+
+    // 5. Field definitions; checked on a scratch table so that a failure changes nothing.
+    const QJsonValue fieldsValue = root.value(u"fields");
+    if (!fieldsValue.isArray())
+        throw fail(QStringLiteral("нет массива \"fields\""));
+    TClientDataset scratch(baseName);
+    const QJsonArray fields = fieldsValue.toArray();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!fields.at(i).isObject())
+            throw fail(QStringLiteral("описание поля %1 не является объектом").arg(i + 1));
+        const QJsonObject f = fields.at(i).toObject();
+        const QString name = f.value(u"name").toString();
+        if (name.isEmpty())
+            throw fail(QStringLiteral("у поля %1 нет имени").arg(i + 1));
+        int kind = 0;
+        if (!readJsonInt(f.value(u"kind"), kind))
+            throw EDataError(QStringLiteral("Неизвестный тип поля ") + name);
+        switch (kind) {
+        case 1: {
+            int size = 0;
+            if (!readJsonInt(f.value(u"size"), size) || size < 0)
+                throw fail(QStringLiteral("неверный размер поля %1").arg(name));
+            scratch.AddFieldDef(name, TFieldType::ftWideString, size);
+            break;
+        }
+        case 2:
+        case 6:
+            scratch.AddFieldDef(name, TFieldType::ftInteger);
+            break;
+        case 4:
+            scratch.AddFieldDef(name, TFieldType::ftBoolean);
+            break;
+        case 7:
+            scratch.AddFieldDef(name, TFieldType::ftFloat);
+            break;
+        default:
+            throw EDataError(QStringLiteral("Неизвестный тип поля ") + name);
+        }
+    }
+    // 6. The table.
+    scratch.CreateDataSet();
+
+    // 7. Rows, each field converted by its type.
+    const QJsonValue rowsValue = root.value(u"rows");
+    if (!rowsValue.isUndefined() && !rowsValue.isNull() && !rowsValue.isArray())
+        throw fail(QStringLiteral("\"rows\" не является массивом"));
+    const QJsonArray rows = rowsValue.toArray();
+    const QList<TFieldDef> defs = scratch.FieldDefs();
+    QList<QList<QVariant>> values;
+    values.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (!rows.at(r).isObject())
+            throw fail(QStringLiteral("строка %1 не является объектом").arg(r + 1));
+        const QJsonObject row = rows.at(r).toObject();
+        QList<QVariant> rowValues(defs.size());
+        for (qsizetype c = 0; c < defs.size(); ++c) {
+            const TFieldDef &def = defs.at(c);
+            // Members are matched to fields by exact name first, then without case.
+            QJsonValue v = row.value(def.Name);
+            if (v.isUndefined()) {
+                for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+                    if (it.key().compare(def.Name, Qt::CaseInsensitive) == 0) {
+                        v = it.value();
+                        break;
+                    }
+            }
+            if (v.isUndefined() || v.isNull())
+                continue; // null
+            auto wrong = [&](const QString &what) {
+                QString text;
+                if (!jsonText(v, text))
+                    text = QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+                return fail(QStringLiteral("строка %1, поле %2: значение %3 %4")
+                                .arg(r + 1)
+                                .arg(def.Name, text, what));
+            };
+            QString text;
+            switch (def.DataType) {
+            case TFieldType::ftInteger: {
+                bool ok = jsonText(v, text) && v.type() != QJsonValue::Bool;
+                qlonglong n = ok ? text.trimmed().toLongLong(&ok, 10) : 0;
+                if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+                    throw wrong(QStringLiteral("не является 32-битным целым"));
+                rowValues[c] = qint32(n);
+                break;
+            }
+            case TFieldType::ftBoolean:
+                if (!jsonText(v, text))
+                    text.clear();
+                rowValues[c] = text.compare(u"true", Qt::CaseInsensitive) == 0;
+                break;
+            case TFieldType::ftFloat:
+                if (v.type() != QJsonValue::Double)
+                    throw wrong(QStringLiteral("не является числом"));
+                rowValues[c] = v.toDouble();
+                break;
+            case TFieldType::ftWideString:
+                if (!jsonText(v, text))
+                    throw wrong(QStringLiteral("не является текстом"));
+                if (def.Size > 0 && text.size() > def.Size)
+                    text.truncate(def.Size);
+                rowValues[c] = text;
+                break;
+            }
+        }
+        values.append(rowValues);
+    }
+
+    // Everything converted: build the real table.
+    dataset.Close();
+    dataset.ClearFieldDefs();
+    for (const TFieldDef &def : defs)
+        dataset.AddFieldDef(def.Name, def.DataType, def.Size);
+    dataset.DisableControls();
+    dataset.CreateDataSet();
+    for (const QList<QVariant> &rowValues : std::as_const(values)) {
+        dataset.Append();
+        for (qsizetype c = 0; c < defs.size(); ++c)
+            if (rowValues.at(c).isValid())
+                dataset.Fields(int(c)).SetValue(rowValues.at(c));
+        dataset.Post();
+    }
+    // 8. First row, change logging off.
+    dataset.First();
+    dataset.SetLogChanges(false);
+    dataset.EnableControls();
+}
+
+void TStressData::SaveDataset(TClientDataset &dataset, const QString &baseName, const QString &userDir)
+{
+    // 1. Finish a pending edit.
+    dataset.CheckBrowseMode();
+    // 2.-3. Write the ".tmp" file; the user file is not touched while writing.
+    const QString target = QDir(userDir).filePath(baseName + QStringLiteral(".xml"));
+    const QString temporary = target + QStringLiteral(".tmp");
+    const QString backup = target + QStringLiteral(".bak");
+    try {
+        dataset.SaveToFile(temporary);
+    } catch (...) {
+        if (QFileInfo(temporary).isFile())
+            QFile::remove(temporary);
+        throw;
+    }
+    try {
+        if (QFileInfo::exists(target)) {
+            // 4. Replace the target, keeping its previous content as ".bak".
+            if (QFileInfo::exists(backup) && !QFile::remove(backup))
+                throw EDataError(QStringLiteral("Не удалось удалить файл ") + backup);
+            if (!QFile::copy(target, backup))
+                throw EDataError(QStringLiteral("Не удалось сохранить копию %1 в %2").arg(target, backup));
+            renameOver(temporary, target);
+        } else {
+            // 5. First save: the ".tmp" file becomes the user file.
+            renameOver(temporary, target);
+        }
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}

@@ -138,6 +138,7 @@ public:
     const QList<TFieldDef> &FieldDefs() const { return FFieldDefs; }
     void CreateDataSet(); // empty table of FieldDefs, active, browse state
     void EmptyDataSet();  // removes every row, keeps the fields
+    void Close();         // inactive: no rows; the field definitions stay and may change
     bool Active() const { return FState != TDataSetState::dsInactive; }
     TDataSetState State() const { return FState; }
 

@@ -1,0 +1,409 @@
+// Part 2.1: the dataset layer under the reference tables.
+#include "StressDataset.h"
+#include "StressErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A small paper table: ID i, TypeRaw s25, WgtUnit f, Sel b.
+void makePapers(TClientDataset &ds)
+{
+    ds.AddFieldDef(QStringLiteral("ID"), TFieldType::ftInteger);
+    ds.AddFieldDef(QStringLiteral("TypeRaw"), TFieldType::ftWideString, 25);
+    ds.AddFieldDef(QStringLiteral("WgtUnit"), TFieldType::ftFloat);
+    ds.AddFieldDef(QStringLiteral("Sel"), TFieldType::ftBoolean);
+    ds.CreateDataSet();
+    const struct {
+        int id;
+        const char16_t *type;
+        double wgt;
+        bool sel;
+    } rows[] = {
+        {30, u"бумага для гофрирования", 130, false},
+        {31, u"картон для плоских слоев", 140, true},
+        {32, u"Бумага для гофрирования", 80, true},
+        {33, u"картон для плоских слоев", 125, false},
+    };
+    for (const auto &r : rows) {
+        ds.Append();
+        ds.FieldByName(u"ID").SetAsInteger(r.id);
+        ds.FieldByName(u"TypeRaw").SetAsString(QString::fromUtf16(r.type));
+        ds.FieldByName(u"WgtUnit").SetAsFloat(r.wgt);
+        ds.FieldByName(u"Sel").SetAsBoolean(r.sel);
+        ds.Post();
+    }
+    ds.First();
+}
+
+QList<int> ids(TClientDataset &ds)
+{
+    QList<int> result;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        result << ds.FieldByName(u"id").AsInteger();
+    return result;
+}
+
+} // namespace
+
+TEST(Dataset, FieldsByNameWithoutCase)
+{
+    TClientDataset ds(QStringLiteral("raw"));
+    makePapers(ds);
+    EXPECT_EQ(ds.FieldCount(), 4);
+    EXPECT_EQ(ds.FieldIndex(u"wgtunit"), 2);
+    EXPECT_EQ(ds.FieldByName(u"WGTUNIT").FieldName(), QStringLiteral("WgtUnit"));
+    EXPECT_FALSE(ds.FindField(u"nothing").IsValid());
+    EXPECT_THROW(ds.FieldByName(u"nothing"), EDataError);
+    TClientDataset other;
+    other.AddFieldDef(QStringLiteral("SCTVar"), TFieldType::ftFloat);
+    EXPECT_THROW(other.AddFieldDef(QStringLiteral("SCTvar"), TFieldType::ftFloat), EDataError);
+    EXPECT_THROW(other.AddFieldDef(QStringLiteral("bad name"), TFieldType::ftFloat), EDataError);
+}
+
+TEST(Dataset, TypedValuesAndNulls)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 30);
+    EXPECT_EQ(ds.FieldByName(u"ID").Value().typeId(), QMetaType::Int);
+    EXPECT_DOUBLE_EQ(ds.FieldByName(u"WgtUnit").AsFloat(), 130);
+    EXPECT_EQ(ds.FieldByName(u"WgtUnit").AsString(), QStringLiteral("130"));
+    EXPECT_EQ(ds.FieldByName(u"Sel").AsString(), QStringLiteral("False"));
+
+    ds.Edit();
+    ds.FieldByName(u"WgtUnit").Clear();
+    ds.FieldByName(u"TypeRaw").SetValue(QVariant());
+    ds.Post();
+    EXPECT_TRUE(ds.FieldByName(u"WgtUnit").IsNull());
+    EXPECT_EQ(ds.FieldByName(u"WgtUnit").AsFloat(), 0);
+    EXPECT_EQ(ds.FieldByName(u"TypeRaw").AsString(), QString());
+    EXPECT_FALSE(ds.FieldByName(u"TypeRaw").Value().isValid());
+
+    // An empty text is not null.
+    ds.Edit();
+    ds.FieldByName(u"TypeRaw").SetAsString(QString());
+    ds.Post();
+    EXPECT_FALSE(ds.FieldByName(u"TypeRaw").IsNull());
+
+    // Conversions on writing and reading.
+    ds.Edit();
+    ds.FieldByName(u"WgtUnit").SetAsString(QStringLiteral("2,5"));
+    ds.FieldByName(u"ID").SetValue(QStringLiteral("77"));
+    ds.FieldByName(u"Sel").SetValue(QStringLiteral("TRUE"));
+    EXPECT_THROW(ds.FieldByName(u"ID").SetValue(2.5), EDataError);
+    EXPECT_THROW(ds.FieldByName(u"ID").SetValue(QStringLiteral("x")), EDataError);
+    EXPECT_THROW(ds.FieldByName(u"ID").SetValue(qint64(1) << 40), EDataError);
+    EXPECT_THROW(ds.FieldByName(u"WgtUnit").SetValue(QStringLiteral("abc")), EDataError);
+    ds.Post();
+    EXPECT_DOUBLE_EQ(ds.FieldByName(u"WgtUnit").AsFloat(), 2.5);
+    EXPECT_EQ(ds.FieldByName(u"WgtUnit").AsInteger(), 2); // halves to even
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 77);
+    EXPECT_TRUE(ds.FieldByName(u"Sel").AsBoolean());
+
+    // A text longer than its field is cut to the field's size.
+    ds.Edit();
+    ds.FieldByName(u"TypeRaw").SetAsString(QString(40, u'ж'));
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName(u"TypeRaw").AsString(), QString(25, u'ж'));
+}
+
+TEST(Dataset, WritingNeedsEditOrInsert)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    EXPECT_THROW(ds.FieldByName(u"ID").SetAsInteger(1), EDataError);
+    ds.Edit();
+    ds.FieldByName(u"ID").SetAsInteger(99);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 99); // the buffer is read while editing
+    EXPECT_EQ(ds.CellValue(0, 0).toInt(), 99);
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 30);
+}
+
+TEST(Dataset, Navigation)
+{
+    TClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("ID"), TFieldType::ftInteger);
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.RecNo(), -1);
+    EXPECT_THROW(ds.Edit(), EDataError);
+    EXPECT_THROW(ds.Delete(), EDataError);
+    EXPECT_EQ(ds.GetBookmark(), 0);
+
+    TClientDataset papers;
+    makePapers(papers);
+    EXPECT_EQ(papers.RecordCount(), 4);
+    EXPECT_EQ(ids(papers), (QList<int>{30, 31, 32, 33}));
+    EXPECT_TRUE(papers.Eof());
+    EXPECT_EQ(papers.FieldByName(u"ID").AsInteger(), 33); // Eof stays on the last row
+    papers.Last();
+    EXPECT_TRUE(papers.Eof());
+    papers.Prior();
+    EXPECT_EQ(papers.FieldByName(u"ID").AsInteger(), 32);
+    EXPECT_FALSE(papers.Eof());
+    papers.First();
+    EXPECT_TRUE(papers.Bof());
+    papers.Prior();
+    EXPECT_TRUE(papers.Bof());
+    EXPECT_EQ(papers.RecNo(), 0);
+    papers.SetRecNo(2);
+    EXPECT_EQ(papers.FieldByName(u"ID").AsInteger(), 32);
+    EXPECT_THROW(papers.SetRecNo(4), EDataError);
+}
+
+TEST(Dataset, AppendPostCancelDelete)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    ds.Append();
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+    EXPECT_TRUE(ds.FieldByName(u"ID").IsNull());
+    ds.FieldByName(u"ID").SetAsInteger(40);
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 4);
+
+    ds.Append();
+    ds.FieldByName(u"ID").SetAsInteger(40);
+    ds.Next(); // navigating posts the pending insert
+    EXPECT_EQ(ds.RecordCount(), 5);
+    EXPECT_EQ(ids(ds), (QList<int>{30, 31, 32, 33, 40}));
+
+    ds.SetRecNo(1);
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 32); // the next row
+    ds.Last();
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 33); // the new last row
+    EXPECT_EQ(ids(ds), (QList<int>{30, 32, 33}));
+
+    ds.First();
+    ds.Edit();
+    ds.FieldByName(u"ID").SetAsInteger(1);
+    ds.CheckBrowseMode();
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 1);
+}
+
+TEST(Dataset, Bookmarks)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    ds.SetRecNo(2);
+    const TBookmark mark = ds.GetBookmark();
+    EXPECT_TRUE(ds.BookmarkValid(mark));
+    ds.First();
+    ds.Append();
+    ds.FieldByName(u"ID").SetAsInteger(50);
+    ds.Post();
+    ds.GotoBookmark(mark);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 32);
+    ds.FreeBookmark(mark);
+
+    const TBookmark gone = ds.GetBookmark();
+    ds.Delete();
+    EXPECT_FALSE(ds.BookmarkValid(gone));
+    EXPECT_THROW(ds.GotoBookmark(gone), EDataError);
+    EXPECT_FALSE(ds.BookmarkValid(0));
+}
+
+TEST(Dataset, FilterSelTrue)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    ds.SetRecNo(3);
+    ds.SetFilter(QStringLiteral("Sel = True"));
+    EXPECT_EQ(ds.RecordCount(), 4); // not filtered yet
+    ds.SetFiltered(true);
+    EXPECT_EQ(ds.RecNo(), 0); // changing the filter goes to the first row
+    EXPECT_EQ(ids(ds), (QList<int>{31, 32}));
+
+    // Unticking a row in the filtered view hides it.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName(u"Sel").SetAsBoolean(false);
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 32);
+
+    // A walk restores its position through a bookmark.
+    const TBookmark mark = ds.GetBookmark();
+    ds.SetFiltered(false);
+    EXPECT_EQ(ds.RecordCount(), 4);
+    ds.Last();
+    ds.GotoBookmark(mark);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 32);
+
+    // A null never matches.
+    ds.Edit();
+    ds.FieldByName(u"Sel").Clear();
+    ds.Post();
+    ds.SetFilter(QStringLiteral("sel = false"));
+    ds.SetFiltered(true);
+    EXPECT_EQ(ids(ds), (QList<int>{30, 31, 33}));
+}
+
+TEST(Dataset, FilterTypeRawFoldsCyrillic)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    ds.SetFilter(QStringLiteral("TypeRaw = 'БУМАГА ДЛЯ ГОФРИРОВАНИЯ'"));
+    ds.SetFiltered(true);
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_TRUE(ds.Eof());
+    ds.SetFilterOptions(foCaseInsensitive);
+    EXPECT_EQ(ids(ds), (QList<int>{30, 32}));
+    ds.SetFilter(QStringLiteral("TypeRaw = 'Бумага для гофрирования'"));
+    ds.SetFilterOptions(0);
+    EXPECT_EQ(ids(ds), (QList<int>{32}));
+    ds.SetFilter(QStringLiteral("TypeRaw = 'it''s'"));
+    EXPECT_TRUE(ds.IsEmpty());
+    ds.SetFilter(QString());
+    EXPECT_EQ(ds.RecordCount(), 4); // an empty expression shows every row
+}
+
+TEST(Dataset, BadFilters)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    EXPECT_THROW(ds.SetFilter(QStringLiteral("Sel")), EDataError);
+    EXPECT_THROW(ds.SetFilter(QStringLiteral("TypeRaw = 'open")), EDataError);
+    EXPECT_THROW(ds.SetFilter(QStringLiteral("Sel = maybe")), EDataError);
+    ds.SetFilter(QStringLiteral("Nothing = True"));
+    EXPECT_THROW(ds.SetFiltered(true), EDataError);
+    EXPECT_FALSE(ds.Filtered());
+    EXPECT_EQ(ds.RecordCount(), 4);
+}
+
+TEST(Dataset, ObserversAndDisabledControls)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    QList<TDataChange> seen;
+    const int id = ds.AddObserver([&](TDataChange c, int) { seen << c; });
+    const quint64 before = ds.Revision();
+    ds.SetCellValue(1, 2, 99.5);
+    EXPECT_EQ(ds.CellValue(1, 2).toDouble(), 99.5);
+    EXPECT_EQ(ds.CellText(1, 2), QStringLiteral("99.5"));
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_TRUE(seen.contains(TDataChange::RowChanged));
+    EXPECT_GT(ds.Revision(), before);
+
+    seen.clear();
+    ds.DisableControls();
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName(u"Sel").SetAsBoolean(true);
+        ds.Post();
+    }
+    ds.EnableControls();
+    EXPECT_TRUE(seen.isEmpty());
+    ds.EnableControls();
+    EXPECT_EQ(seen, (QList<TDataChange>{TDataChange::Reset}));
+
+    ds.RemoveObserver(id);
+    seen.clear();
+    ds.First();
+    ds.Next();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_THROW(ds.SetCellValue(0, 0, QStringLiteral("x")), EDataError);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+}
+
+TEST(Dataset, XmlRoundTripKeepsDefinitionsRowsAndNulls)
+{
+    TClientDataset ds(QStringLiteral("test"));
+    ds.AddFieldDef(QStringLiteral("N"), TFieldType::ftInteger);
+    ds.AddFieldDef(QStringLiteral("Text"), TFieldType::ftWideString, 40);
+    ds.AddFieldDef(QStringLiteral("F"), TFieldType::ftFloat);
+    ds.AddFieldDef(QStringLiteral("B"), TFieldType::ftBoolean);
+    ds.CreateDataSet();
+    const QList<QVariant> rows[] = {
+        {std::numeric_limits<qint32>::min(), QStringLiteral("<&\"'> ёЖ\tтаб\nстрока"), 0.1, true},
+        {std::numeric_limits<qint32>::max(), QString(), DBL_MAX, false},
+        {QVariant(), QVariant(), QVariant(), QVariant()},
+        {0, QStringLiteral("  blanks  "), -1e-300, QVariant()},
+        {7, QStringLiteral("inf"), std::numeric_limits<double>::infinity(), true},
+    };
+    for (const auto &r : rows) {
+        ds.Append();
+        for (int i = 0; i < 4; ++i)
+            ds.Fields(i).SetValue(r[i]);
+        ds.Post();
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("test.xml"));
+    ds.SaveToFile(file);
+
+    TClientDataset back(QStringLiteral("test"));
+    back.LoadFromFile(file);
+    ASSERT_EQ(back.FieldCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(back.FieldDefs().at(i).Name, ds.FieldDefs().at(i).Name);
+        EXPECT_EQ(back.FieldDefs().at(i).DataType, ds.FieldDefs().at(i).DataType);
+        EXPECT_EQ(back.FieldDefs().at(i).Size, ds.FieldDefs().at(i).Size);
+    }
+    ASSERT_EQ(back.RecordCount(), 5);
+    EXPECT_EQ(back.RecNo(), 0);
+    for (int r = 0; r < 5; ++r)
+        for (int f = 0; f < 4; ++f) {
+            EXPECT_EQ(back.CellIsNull(r, f), ds.CellIsNull(r, f)) << r << ',' << f;
+            EXPECT_EQ(back.CellValue(r, f), ds.CellValue(r, f)) << r << ',' << f;
+        }
+    EXPECT_FALSE(back.CellIsNull(1, 1)); // an empty text stays an empty text
+    EXPECT_TRUE(back.CellIsNull(2, 1));
+}
+
+TEST(Dataset, BadXmlFailsNamingTheFileAndChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TClientDataset ds(QStringLiteral("raw"));
+    makePapers(ds);
+
+    auto expectFailure = [&](const QByteArray &content, const char *problem) {
+        const QString file = dir.filePath(QStringLiteral("raw.xml"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        try {
+            ds.LoadFromFile(file);
+            ADD_FAILURE() << "loaded: " << problem;
+        } catch (const EDataError &e) {
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(problem))) << e.message().toStdString();
+        }
+        EXPECT_EQ(ds.RecordCount(), 4);
+        EXPECT_EQ(ds.FieldCount(), 4);
+    };
+    expectFailure("{\"fields\": []}", "");
+    expectFailure("", "");
+    expectFailure("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS>"
+                  "</METADATA><ROWDATA><ROW N=\"2.5\"/></ROWDATA></DATAPACKET>",
+                  "поле N: \"2.5\" не является 32-битным целым");
+    expectFailure("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"F\" fieldtype=\"r8\"/></FIELDS>"
+                  "</METADATA><ROWDATA><ROW F=\"abc\"/></ROWDATA></DATAPACKET>",
+                  "поле F: \"abc\" не является числом");
+    expectFailure("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"F\" fieldtype=\"blob\"/></FIELDS>"
+                  "</METADATA></DATAPACKET>",
+                  "неизвестный тип \"blob\"");
+    expectFailure("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"F\" fieldtype=\"r8\"/>", "");
+    expectFailure("<OTHER/>", "это не таблица");
+    EXPECT_THROW(ds.LoadFromFile(dir.filePath(QStringLiteral("missing.xml"))), EDataError);
+}

@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -38,12 +39,12 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, int x, int y, int width,
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(x, y, width, 16);
     if (bold) {
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
     }
+    label->setGeometry(x, y, width > 0 ? width : label->sizeHint().width(), 16);
     return label;
 }
 
@@ -113,9 +114,9 @@ void TFTrenova::FormCreate()
     Image1->setPixmap(QPixmap::fromImage(TrenovaHeaderImage()));
 
     Label1 = MakeLabel(c, u"Label1"_s, 8, 104, 235, u"Внутренние размеры гофроящика, мм"_s, true);
-    Label2 = MakeLabel(c, u"Label2"_s, 8, 120, 62, u"Длина"_s, false);
-    Label3 = MakeLabel(c, u"Label3"_s, 72, 120, 62, u"Ширина"_s, false);
-    Label4 = MakeLabel(c, u"Label4"_s, 136, 120, 62, u"Высота"_s, false);
+    Label2 = MakeLabel(c, u"Label2"_s, 8, 120, 57, u"Длина"_s, false);
+    Label3 = MakeLabel(c, u"Label3"_s, 72, 120, 57, u"Ширина"_s, false);
+    Label4 = MakeLabel(c, u"Label4"_s, 136, 120, 57, u"Высота"_s, false);
     Edit1 = MakeEdit(c, u"Edit1"_s, 8, 136, 57, u"300"_s);
     Edit2 = MakeEdit(c, u"Edit2"_s, 72, 136, 57, u"200"_s);
     Edit3 = MakeEdit(c, u"Edit3"_s, 136, 136, 57, u"100"_s);
@@ -148,9 +149,9 @@ void TFTrenova::FormCreate()
     connect(FCutoutsCheckBox, &QCheckBox::clicked, this, &TFTrenova::UpdateHumidityEnabled);
     connect(FProductLoadCheckBox, &QCheckBox::clicked, this, &TFTrenova::UpdateHumidityEnabled);
 
-    Label5 = MakeLabel(c, u"Label5"_s, 8, 163, 360, u"Масса брутто упаковки с продукцией, кг"_s, true);
+    Label5 = MakeLabel(c, u"Label5"_s, 8, 163, 0, u"Масса брутто упаковки с продукцией, кг"_s, true);
     Edit4 = MakeEdit(c, u"Edit4"_s, 8, 182, 41, u"3"_s);
-    Label7 = MakeLabel(c, u"Label7"_s, 8, 236, 360, u"Число ящиков в штабеле, шт"_s, true);
+    Label7 = MakeLabel(c, u"Label7"_s, 8, 236, 0, u"Число ящиков в штабеле, шт"_s, true);
     UpDown1 = new QSpinBox(c);
     UpDown1->setObjectName(u"UpDown1"_s);
     UpDown1->setGeometry(8, 254, 57 + 17, 21);
@@ -203,6 +204,13 @@ void TFTrenova::FormCreate()
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
+    for (QLabel *label : FClient->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label != Image1)
+            FAutoLabels.append({label, label->x(), label->width()});
+    }
+    FitLabels();
+    FClient->installEventFilter(this);
+
     UpdateHumidityEnabled();
     SetupStandardsButton();
     try {
@@ -220,6 +228,29 @@ void TFTrenova::FormCreate()
     adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TFTrenova::eventFilter(QObject *watched, QEvent *event)
+{
+    // A changed label text asks its parent for a new layout; so do a new reading order and showing.
+    if (watched == FClient
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show
+            || event->type() == QEvent::LayoutDirectionChange))
+        FitLabels();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFTrenova::FitLabels()
+{
+    for (const TAutoLabel &auto_ : std::as_const(FAutoLabels)) {
+        const int width = std::max(auto_.DesignWidth, auto_.Label->sizeHint().width());
+        const int left = auto_.Label->layoutDirection() == Qt::RightToLeft
+                             ? auto_.Left + auto_.DesignWidth - width
+                             : auto_.Left;
+        const QRect fitted(left, auto_.Label->y(), width, auto_.Label->height());
+        if (auto_.Label->geometry() != fitted)
+            auto_.Label->setGeometry(fitted);
+    }
 }
 
 void TFTrenova::ShowSplashUnlessJson()

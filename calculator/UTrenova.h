@@ -79,7 +79,21 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A label at least as wide as its text: a longer text grows it away from its reading
+    // edge (the left one, or the right one when the window reads right to left).
+    struct TAutoLabel
+    {
+        QLabel *Label;
+        int Left;
+        int DesignWidth;
+    };
+    void FitLabels();
+    QList<TAutoLabel> FAutoLabels;
+
     void FormCreate();
     void ShowSplashUnlessJson();
     void WindowDestroy();

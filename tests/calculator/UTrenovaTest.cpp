@@ -143,6 +143,10 @@ TEST_F(TrenovaWindow, ControlsStandWhereTheLayoutPutsThem)
         {u"ProductSupportsStack", 372, 146, 350, 17, u"Продукция воспринимает нагрузку штабеля"},
         {u"HighHumidityStorage", 372, 170, 350, 17, u"Хранение при влажности 75-80% (K0=1,86)"},
         {u"Button1", 740, 122, 75, 25, u"Расчет"}, {u"Button2", 818, 122, 75, 25, u"Закрыть"},
+        // labels grow with longer texts (width 0: as wide as the text)
+        {u"Label1",  8, 104, 235, 16, u"Внутренние размеры гофроящика, мм"},
+        {u"Label2",  8, 120, 57, 16, u"Длина"}, {u"Label4", 136, 120, 57, 16, u"Высота"},
+        {u"Label5",  8, 163, 0, 16, u"Масса брутто упаковки с продукцией, кг"},
         {u"Label8",  8, 310, 725, 16, u"Усилие сопротивления сжатию ящика, Н"},
         {u"Label18", 8, 396, 725, 16, u"Марка гофрокартона"},
         {u"Label10", 742, 310, 150, 16, u"0"}, {u"Label19", 742, 396, 150, 16, u"-"},
@@ -152,7 +156,8 @@ TEST_F(TrenovaWindow, ControlsStandWhereTheLayoutPutsThem)
         const QString name = QString::fromUtf16(p.Name);
         auto *widget = Find<QWidget>(name);
         ASSERT_NE(widget, nullptr) << qPrintable(name);
-        EXPECT_EQ(widget->geometry(), QRect(p.X, p.Y, p.W, p.H)) << qPrintable(name);
+        const QRect expected(p.X, p.Y, p.W ? p.W : widget->sizeHint().width(), p.H);
+        EXPECT_EQ(widget->geometry(), expected) << qPrintable(name);
         if (p.Text) {
             const QVariant text = widget->property("text");
             EXPECT_EQ(text.toString(), QString::fromUtf16(p.Text)) << qPrintable(name);
@@ -165,6 +170,24 @@ TEST_F(TrenovaWindow, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(w.ReportButton()->geometry(), QRect(740, 414, 156, 25));
     EXPECT_TRUE(w.ReportButton()->objectName().isEmpty());
     EXPECT_EQ(Find<QPushButton>(u"ButtonStandards"_s), nullptr); // no catalogue installed
+}
+
+TEST_F(TrenovaWindow, LabelsFollowTheirTextFromTheirReadingEdge)
+{
+    TFTrenova &w = Open();
+    w.show();
+    auto *label = Find<QLabel>(u"Label5"_s);
+    const QRect design = label->geometry();
+    label->setText(u"Gross mass of one packed box with its product inside, kg"_s);
+    QTRY_COMPARE(label->width(), label->sizeHint().width());
+    EXPECT_EQ(label->x(), design.x());
+
+    w.setLayoutDirection(Qt::RightToLeft);
+    label->setText(u"short"_s);
+    QTRY_COMPARE(label->width(), design.width());
+    label->setText(u"Gross mass of one packed box with its product inside, kg"_s);
+    QTRY_COMPARE(label->width(), label->sizeHint().width());
+    EXPECT_EQ(label->geometry().right(), design.right()); // right to left: the right edge stays
 }
 
 TEST_F(TrenovaWindow, CalculatesInTheUsersNumberFormat)

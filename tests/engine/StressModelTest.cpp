@@ -158,6 +158,43 @@ TEST(StressInverse, BoxesFromForceMessages)
     }
 }
 
+struct TakeUpCase
+{
+    qint32 corrugator;
+    const char16_t *profile;
+    double takeUp; // 0: unknown combination
+};
+
+// clang-format off
+const TakeUpCase kTakeUps[] = {
+    {0,  u"B", 1.338}, {0, u"C", 1.43},  {0, u"E", 1.25},  {0, u"F", 0},
+    {1,  u"B", 1.324}, {1, u"C", 0},     {1, u"E", 1.238}, {1, u"F", 1.196},
+    {2,  u"B", 0},     {2, u"C", 1.443}, {2, u"E", 1.253}, {2, u"F", 0},
+    {-1, u"",  1},     {2, u"",  1},     {-1, u"B", 0},
+    {0,  u"b", 0},     {0, u"С", 0},     {0, u"BC", 0},   // lower case, Cyrillic С, two letters
+};
+// clang-format on
+
+TEST(StressEdgeCrush, FluteTakeUp)
+{
+    for (const TakeUpCase &c : kTakeUps) {
+        TStressEngine engine;
+        engine.RadioGroup9.ItemIndex = c.corrugator;
+        const QString profile = QString::fromUtf16(c.profile);
+        SCOPED_TRACE(testing::Message() << c.corrugator << " " << profile.toStdString());
+        if (c.takeUp != 0) {
+            EXPECT_EQ(engine.FluteTakeUp(profile), c.takeUp);
+            continue;
+        }
+        try {
+            engine.FluteTakeUp(profile);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidArgument &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Нет исходного коэффициента оборудования для профиля ") + profile);
+        }
+    }
+}
+
 // An engine for a three- or five-layer board from the load, B profile, 4 mm thick.
 TStressEngine loadModeEngine(qint32 boardType, qint32 profile)
 {

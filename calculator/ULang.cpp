@@ -568,8 +568,19 @@ void TLanguageController::FillLanguageMenu()
 {
     if (!FLanguageMenu)
         return;
-    FLanguageMenu->clear();
-    qDeleteAll(FLanguageMenu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
+    // The clicked entry is still emitting its signal while the menu is refilled:
+    // take the old entries away now and free them later.
+    const QList<QAction *> oldItems = FLanguageMenu->actions();
+    for (QAction *item : oldItems) {
+        FLanguageMenu->removeAction(item);
+        item->setParent(nullptr);
+        item->deleteLater();
+    }
+    const QList<QActionGroup *> oldGroups = FLanguageMenu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly);
+    for (QActionGroup *group : oldGroups) {
+        group->setParent(nullptr);
+        group->deleteLater();
+    }
     auto *group = new QActionGroup(FLanguageMenu);
     group->setExclusive(true);
 

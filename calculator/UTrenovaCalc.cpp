@@ -2,6 +2,7 @@
 
 #include "Gost2014Formula.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -98,40 +99,46 @@ static int BankersRound(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
+// Table positions never leave their tables, whatever value reaches them.
+static int Clamped(int value, int last)
+{
+    return std::clamp(value, 1, last);
+}
+
 int EdgeCrushColumn(double boxIndex)
 {
-    if (boxIndex < 6)
+    if (!(boxIndex >= 6))
         return 1;
     if (boxIndex > 20)
         return 15;
-    return static_cast<int>(std::trunc(boxIndex + 0.5)) - 5;
+    return Clamped(static_cast<int>(std::trunc(boxIndex + 0.5)) - 5, 15);
 }
 
 int EdgeCrushRow(double forceN)
 {
-    if (forceN <= 1000)
+    if (!(forceN > 1000))
         return 1;
     if (forceN > 5000)
         return 17;
-    return std::min(BankersRound((forceN - 1000) / 250 + 2), 17);
+    return Clamped(BankersRound((forceN - 1000) / 250 + 2), 17);
 }
 
 int SmallestDimensionColumn(double smallestMm)
 {
-    if (smallestMm <= 125)
+    if (!(smallestMm > 125))
         return 1;
     if (smallestMm > 350)
         return 10;
-    return std::min(BankersRound((smallestMm - 125) / 25 + 2), 10);
+    return Clamped(BankersRound((smallestMm - 125) / 25 + 2), 10);
 }
 
 int GrossMassRow(double massKg)
 {
-    if (massKg <= 10)
+    if (!(massKg > 10))
         return 1;
     if (massKg > 40)
         return 7;
-    return std::min(BankersRound((massKg - 11) / 5 + 2), 7);
+    return Clamped(BankersRound((massKg - 11) / 5 + 2), 7);
 }
 
 static double Divide(double numerator, double denominator)
@@ -167,6 +174,8 @@ void TrenovaCalculate(const TTrenovaInput &input, TTrenovaLabels &labels, const 
         // box proportion index of the edge crush table
         const double boxIndex = Divide(Divide(length * width, 2 * (length + width)), 10)
                                 + Divide(length, width) + Divide(width, height);
+        if (std::isnan(boxIndex)) // infinite sides: inf / inf
+            throw ETrenovaError(u"Недопустимая операция с плавающей точкой."_s);
         const int column = EdgeCrushColumn(boxIndex);
         const int row = EdgeCrushRow(force);
         edgeCrush = EdgeCrushTable[row - 1][column - 1];

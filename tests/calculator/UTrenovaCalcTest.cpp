@@ -87,6 +87,20 @@ TEST(TrenovaCalculate, UnreadableInputChangesNothing)
     }
 }
 
+TEST(TrenovaCalculate, HugeValuesStayInsideTheTables)
+{
+    TTrenovaInput input;
+    input.Edit4 = u"1e300"_s; // an infinite force
+    TTrenovaLabels labels;
+    TrenovaCalculate(input, labels, QLocale::c());
+    EXPECT_EQ(labels.Label14, TextExperimental);
+    EXPECT_EQ(labels.Label15, u"2"_s);
+
+    input = {};
+    input.Edit1 = input.Edit2 = u"1e308"_s; // the box index cannot be formed
+    EXPECT_THROW(TrenovaCalculate(input, labels, QLocale::c()), ETrenovaError);
+}
+
 TEST(TrenovaCalculate, ZeroWidthStopsAfterForceAndStackLoad)
 {
     for (const char16_t *field : {u"width", u"height"}) {

@@ -1,6 +1,6 @@
 #include "StressJsonInput.h"
 
-#include "StressPackagingTmp.h"
+#include "StressCost.h"
 #include "StressErrors.h"
 #include "StressJsonWriter.h"
 #include "StressModel.h"

@@ -8,7 +8,6 @@
 #include "StressModel.h"
 #include "StressNumbers.h"
 #include "StressPallet.h"
-#include "StressPackagingTmp.h"
 #include "StressValidation.h"
 
 #include <QHash>

@@ -3,6 +3,8 @@
 #include "StressData.h"
 #include "StressNumbers.h"
 
+#include <cmath>
+
 double TStressEngine::BlankArea(double L, double W, double H)
 {
     // box blank: four panels with the glue flap, flaps included, m2
@@ -45,4 +47,121 @@ double TStressEngine::Cost(double km, double l, double b, double h, QChar clr, Q
     dst = km / (truckArea / area) * 8.52;
     // board price with processing, white board surcharge, and margin
     return (price + 2.6 + 0.4 * (clr == u'Б' ? 1 : 0)) * area * 1.2;
+}
+
+namespace {
+
+bool isFluting(const QString &type)
+{
+    return type.compare(u"Бумага для гофрирования", Qt::CaseInsensitive) == 0;
+}
+
+bool isLiner(const QString &type)
+{
+    return type.compare(u"Картон для плоских слоев", Qt::CaseInsensitive) == 0;
+}
+
+// Puts the paper catalogue's filter, current row and grids back however the walk ends.
+class TRawWalkGuard
+{
+public:
+    explicit TRawWalkGuard(TClientDataset &raw) : FRaw(raw)
+    {
+        FRaw.CheckBrowseMode();
+        FFiltered = FRaw.Filtered();
+        FMark = FRaw.GetBookmark();
+        FRaw.DisableControls();
+        FRaw.SetFiltered(false);
+    }
+    ~TRawWalkGuard()
+    {
+        try {
+            FRaw.CheckBrowseMode();
+            FRaw.SetFiltered(FFiltered);
+            if (FMark != 0 && FRaw.BookmarkValid(FMark))
+                FRaw.GotoBookmark(FMark);
+            FRaw.FreeBookmark(FMark);
+        } catch (...) {
+        }
+        FRaw.EnableControls();
+    }
+
+private:
+    TClientDataset &FRaw;
+    bool FFiltered = false;
+    TBookmark FMark = 0;
+};
+
+} // namespace
+
+double PackagingMass(TStressEngine &engine)
+{
+    const bool fiveLayer = engine.RadioGroup6.ItemIndex != 0;
+    const qint32 profile = engine.RadioGroup3.ItemIndex;
+    double q = 0;   // mass of 1 m2 of the board, g
+    int layers = 0;
+
+    if (engine.CheckBox3.Checked) {
+        TClientDataset &raw = engine.fdm->Raw;
+        TRawWalkGuard guard(raw);
+        for (raw.First(); !raw.Eof(); raw.Next()) {
+            if (!raw.FieldByName(u"Sel").AsBoolean())
+                continue;
+            const QString type = raw.FieldByName(u"TypeRaw").AsString();
+            if (!isFluting(type) && !isLiner(type))
+                throw EInvalidArgument(QStringLiteral("Для массы тары укажите тип каждого выбранного слоя."));
+            const double w = raw.FieldByName(u"WgtUnit").AsFloat();
+            const double kgof = raw.FieldByName(u"KGof").AsFloat();
+            const double k = std::nearbyint(kgof);
+            if (w <= 0 || k <= 0)
+                throw EInvalidArgument(QStringLiteral("Для массы тары задайте массу 1 м² и количество слоёв сырья."));
+            double r = 1; // take-up of a fluting layer
+            if (isFluting(type))
+                r = fiveLayer ? engine.FluteTakeUp(raw.FieldByName(u"Prof").AsString()) : 1.38 + 0.05 * profile;
+            q += kgof * w * r;
+            layers += int(k);
+        }
+    } else {
+        QString composition;
+        if (!engine.CheckBox8.Checked) {
+            engine.Calculate();
+            composition = engine.Label62.Caption;
+        } else {
+            QString grade;
+            if (fiveLayer)
+                engine.basecomp5(engine.ect_from_mrk(engine.Edit16.Text), composition, grade);
+            else
+                engine.basecomp(engine.ctk_from_mark(engine.Edit16.Text), composition, grade);
+        }
+        // Each piece naming a paper ends in its mass per m2, after its last hyphen.
+        const QStringList pieces = composition.split(u' ', Qt::SkipEmptyParts);
+        for (const QString &piece : pieces) {
+            qsizetype at = piece.lastIndexOf(u'-') + 1;
+            qsizetype end = at;
+            while (end < piece.size() && piece.at(end) >= u'0' && piece.at(end) <= u'9')
+                ++end;
+            if (end == at)
+                continue;
+            const double grams = piece.mid(at, end - at).toDouble();
+            ++layers;
+            double r = 1;
+            if (layers % 2 == 0) {
+                if (!fiveLayer)
+                    r = 1.38 + 0.05 * profile;
+                else if (layers == 2)
+                    r = 1.43;
+                else
+                    r = (layers == 4 && profile == 2) ? 1.25 : 1.38;
+            }
+            q += grams * r;
+        }
+    }
+
+    if (layers != (fiveLayer ? 5 : 3) || q <= 0)
+        throw EPackagingMassUnavailable(QStringLiteral("Масса тары не определена: требуется полный состав гофрокартона."));
+    const double L = ReadNumber(engine.Edit1.Text);
+    const double W = ReadNumber(engine.Edit2.Text);
+    const double H = ReadNumber(engine.Edit3.Text);
+    // blank area in m2 times g/m2, in kg
+    return engine.BlankArea(L, W, H) * q / 1000;
 }

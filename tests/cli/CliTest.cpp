@@ -1,0 +1,196 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TRun
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+class CliTest : public ::testing::Test
+{
+protected:
+    // Runs corvane-cli on the built-in tables with an empty user folder that must stay empty.
+    TRun run(QStringList args)
+    {
+        args << u"--userdata"_s << userDir.path();
+        QProcess p;
+        p.start(QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        TRun r{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+        EXPECT_TRUE(QDir(userDir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << "something was written";
+        return r;
+    }
+    QString file(const QString &name, const QByteArray &content)
+    {
+        QFile f(work.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+
+    QTemporaryDir userDir;
+    QTemporaryDir work;
+};
+
+TEST_F(CliTest, CalcOnTheDefaults)
+{
+    const TRun r = run({u"calc"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject o = r.json();
+    EXPECT_TRUE(o.value(u"ok").toBool());
+    EXPECT_EQ(o.value(u"labels").toObject().value(u"Label19").toString(), u"469.592");
+    EXPECT_EQ(o.value(u"rows").toArray().at(0).toArray().at(0).toString(), u"Максимальная нагрузка по ГОСТ 9142-90, Н");
+    EXPECT_EQ(o.value(u"rows").toArray().at(0).toArray().at(1).toString(), u"469.592");
+    EXPECT_TRUE(o.value(u"status").toString().startsWith(u"Марка: "));
+    // the force travels with every bit: 100 boxes per pallet, 2.5 kg per box, 10 boxes
+    EXPECT_EQ(o.value(u"last").toObject().value(u"PP").toDouble(), 1.85 * 9.81 * 1.15 * 2.5 * 9);
+    EXPECT_EQ(o.value(u"last").toObject().value(u"Factors").toArray().size(), 11);
+    EXPECT_FALSE(o.contains(u"gost2014"));
+    EXPECT_FALSE(o.contains(u"seed"));
+    EXPECT_TRUE(r.out.startsWith("{\"ok\":true,\"rows\":[[")) << r.out.toStdString();
+
+    const TRun pallet = run({u"op"_s, u"PalletBoxCount"_s, u"1200"_s, u"1000"_s, u"1950"_s, u"590"_s, u"190"_s, u"190"_s});
+    EXPECT_EQ(pallet.out.trimmed(), "{\"ok\":true,\"value\":100}");
+}
+
+TEST_F(CliTest, AMissingUserFolderIsNotCreated)
+{
+    const QString missing = work.filePath(u"userdata"_s);
+    QProcess p;
+    p.start(QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli"), {u"calc"_s, u"--userdata"_s, missing});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(CliTest, SeriesRepeatsItsSeed)
+{
+    const QStringList args{u"series"_s, u"--seed"_s, u"-17"_s, u"--set"_s, u"Edit19=5"_s, u"--set"_s,
+                           u"Edit24=0,3"_s, u"--set"_s, u"Edit32=500"_s};
+    const TRun a = run(args), b = run(args);
+    ASSERT_EQ(a.status, 0) << a.out.toStdString();
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.json().value(u"seed").toInteger(), -17);
+    EXPECT_EQ(a.json().value(u"status").toString(), u"Серия завершена. Показаны квантили; факторы относятся к последнему испытанию.");
+    EXPECT_EQ(run({u"series"_s}).status, 2);
+}
+
+TEST_F(CliTest, FailuresCarryTheirPrefix)
+{
+    TRun r = run({u"calc"_s, u"--set"_s, u"Edit8=101"_s});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Влажность, %: допустимый диапазон 0 .. 100");
+    r = run({u"series"_s, u"--seed"_s, u"1"_s, u"--set"_s, u"CheckBox8=1"_s});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.json().value(u"error").toString(),
+              u"Серия не выполнена: В исходном модуле статистика выполняет прямую задачу. Снимите флажок обратной задачи.");
+    r = run({u"calc"_s, u"--set"_s, u"PalletL=0"_s});
+    EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Задайте положительные размеры поддона.");
+    r = run({u"calc"_s, u"--request"_s, u"{\"length\": 0}"_s});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.json().value(u"error").toString(), u"Ошибка входного JSON: Размер должен быть положительным: length");
+}
+
+TEST_F(CliTest, UsageErrorsGoToStandardError)
+{
+    // clang-format off
+    const QList<QStringList> cases = {
+        {u"calc"_s, u"--nonsense"_s},
+        {u"calc"_s, u"extra"_s},
+        {u"calc"_s, u"--set"_s, u"Foo=1"_s},
+        {u"calc"_s, u"--set"_s, u"Edit37=x"_s},
+        {u"calc"_s, u"--set"_s, u"RadioGroup1=x"_s},
+        {u"calc"_s, u"--set"_s, u"RadioGroup1=3"_s},
+        {u"calc"_s, u"--set"_s, u"PalletL=abc"_s},
+        {u"calc"_s, u"--set"_s, u"GostLoadEdition=2015"_s},
+        {u"calc"_s, u"--select"_s, u"30,x"_s},
+        {u"calc"_s, u"--select"_s, u"9999"_s},
+        {u"calc"_s, u"--settings"_s, u"/no/such.ini"_s},
+        {u"calc"_s, u"--set"_s},
+        {u"series"_s, u"--seed"_s, u"1.5"_s},
+        {u"op"_s, u"NoSuchOp"_s},
+        {u"op"_s, u"StorTime"_s},
+        {u"op"_s, u"StorTime"_s, u"1"_s, u"2"_s},
+        {u"op"_s, u"ilock"_s, u"300"_s},
+        {u"op"_s, u"FF"_s, u"1"_s, u"1"_s, u"1"_s, u"HH"_s},
+        {u"nosuchcommand"_s},
+    };
+    // clang-format on
+    for (const QStringList &args : cases) {
+        const TRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+TEST_F(CliTest, Operations)
+{
+    // clang-format off
+    const struct { QStringList args; QByteArray out; } cases[] = {
+        {{u"op"_s, u"ctk_from_mark"_s, u"т22"_s}, "{\"ok\":true,\"value\":299}"},
+        {{u"op"_s, u"basecomp"_s, u"299"_s, u"--set"_s, u"RadioGroup6=0"_s, u"--set"_s, u"RadioGroup8=0"_s},
+         "{\"ok\":true,\"value\":null,\"bk\":\"Арх. К0-125 Арх. Б0-112 Арх. К1-125\",\"m\":\"Т-22\"}"},
+        {{u"op"_s, u"Gost2014Force"_s, u"8"_s, u"0"_s, u"0"_s, u"0"_s, u"5"_s}, "{\"ok\":true,\"value\":1029}"},
+        {{u"op"_s, u"nfrompp"_s, u"-1"_s, u"0"_s, u"10"_s, u"1000"_s}, "{\"ok\":true,\"value\":5}"},
+        {{u"op"_s, u"BlankArea"_s, u"300"_s, u"200"_s, u"100"_s}, "{\"ok\":true,\"value\":0.331557}"},
+        {{u"op"_s, u"Q_alpha"_s, u"1,2"_s, u"2"_s, u"0.5"_s}, "{\"ok\":true,\"value\":1.0078125}"},
+        {{u"op"_s, u"CTK2"_s, u"1000"_s, u"400"_s, u"100"_s, u"0.1"_s, u"0.5"_s, u"2"_s}, "{\"ok\":true,\"value\":null}"},
+        {{u"op"_s, u"ctk_from_mark"_s, u"П-322"_s}, "{\"ok\":false,\"error\":\"Указанная марка гофрокартона отсутствует в базе!\"}"},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const TRun r = run(c.args);
+        EXPECT_EQ(r.out.trimmed(), c.out) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.status, c.out.contains("\"ok\":false") ? 1 : 0);
+    }
+    const TRun cost = run({u"op"_s, u"Cost"_s, u"1000"_s, u"300"_s, u"200"_s, u"100"_s, u"К"_s, u"B"_s, u"0"_s, u"1"_s, u"Т22"_s});
+    const double area = 0.331557;
+    EXPECT_NEAR(cost.json().value(u"value").toDouble(), (5.212 + 2.6) * area * 1.2, 1e-12);
+    EXPECT_NEAR(cost.json().value(u"dst").toDouble(), 1000 * area / 16000 * 8.52, 1e-12);
+    EXPECT_NEAR(run({u"op"_s, u"StorTime"_s, u"20"_s}).json().value(u"value").toDouble(), 0.67995, 1e-5);
+}
+
+TEST_F(CliTest, StateFromSettingsRequestAndSelection)
+{
+    const QString settings = file(u"settings.ini"_s,
+                                  "\xEF\xBB\xBF[input]\r\nedit6=5\r\n[Interface]\r\nGostLoadEdition=2014\r\nCurrency=EUR\r\n");
+    TRun r = run({u"calc"_s, u"--settings"_s, settings, u"--set"_s, u"Edit34=2"_s});
+    ASSERT_EQ(r.status, 0) << r.out.toStdString();
+    QJsonObject o = r.json();
+    EXPECT_TRUE(o.value(u"gost2014").toObject().value(u"applicable").toBool());
+    EXPECT_EQ(o.value(u"rows").toArray().at(0).toArray().at(0).toString(), u"Максимальная нагрузка по ГОСТ 9142-2014, Н");
+    EXPECT_TRUE(o.value(u"labels").toObject().value(u"Label65").toString().endsWith(u" EUR"));
+
+    const QString request = file(u"box.json"_s, R"({"dimensionsMm": {"length": 400, "width": 300, "height": 200},
+        "profile": "C", "currency": "руб", "corvane": {"stackHeightMm": 1000}})");
+    r = run({u"calc"_s, u"--request"_s, request});
+    ASSERT_EQ(r.status, 0) << r.out.toStdString();
+    o = r.json();
+    EXPECT_TRUE(o.value(u"labels").toObject().value(u"Label65").toString().endsWith(u" руб"));
+    // 1000 mm over 200 mm: 5 boxes of 2.5 kg in the stack
+    EXPECT_EQ(o.value(u"last").toObject().value(u"PP").toDouble(), 1.85 * 9.81 * 1.15 * 2.5 * 4);
+
+    r = run({u"calc"_s, u"--set"_s, u"CheckBox3=1"_s});
+    EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Выберите сырьё для заданной композиции.");
+    r = run({u"calc"_s, u"--set"_s, u"CheckBox3=1"_s, u"--select"_s, u"30,79,123"_s});
+    EXPECT_EQ(r.status, 0) << r.out.toStdString();
+}
+
+} // namespace

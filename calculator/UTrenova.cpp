@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -448,7 +450,8 @@ void TFTrenova::StandardsButtonClick()
     QElapsedTimer ticks; // the monotonic clock counts from system start
     ticks.start();
     const QString resultFile =
-        StandardsResultFileName(QDir::tempPath(), QDateTime::currentDateTime(), ticks.msecsSinceReference());
+        StandardsResultFileName(UserTempDir(QProcessEnvironment::systemEnvironment()),
+                                 QDateTime::currentDateTime(), ticks.msecsSinceReference());
     QDir().mkpath(QFileInfo(resultFile).absolutePath());
     if (QFileInfo::exists(resultFile))
         QFile::remove(resultFile);
@@ -464,7 +467,11 @@ void TFTrenova::StandardsButtonClick()
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
     if (!process->waitForStarted(10000)) {
-        const int code = int(process->error());
+        // The system's reason where it can be told from the file, else the process error.
+        const QFileInfo exe(FStandardsExe);
+        const int code = !exe.exists()        ? ENOENT
+                         : !exe.isExecutable() ? EACCES
+                                               : int(process->error());
         delete process;
         FStandardsResultFile.clear();
         throw ETrenovaError(u"Не удалось запустить Справочник ГОСТов. Код %1"_s.arg(code));

@@ -213,6 +213,20 @@ QString FindStandardsExe(const QProcessEnvironment &environment, const QString &
     return {};
 }
 
+QString UserTempDir(const QProcessEnvironment &environment)
+{
+#ifndef Q_OS_WIN
+    if (environment.value(u"TMPDIR"_s).isEmpty()) {
+        const QString runtime = environment.value(u"XDG_RUNTIME_DIR"_s);
+        if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+            return runtime;
+    }
+#else
+    Q_UNUSED(environment);
+#endif
+    return QDir::tempPath();
+}
+
 QString StandardsResultFileName(const QString &tempDir, const QDateTime &now, qint64 ticks)
 {
     const QString folder = QDir(tempDir).filePath(u"Quillon/Gost9142-Standards"_s);

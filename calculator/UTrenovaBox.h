@@ -38,6 +38,10 @@ bool IsJsonArgument(const QStringList &arguments);
 // program, then the per-user install folders.
 QString FindStandardsExe(const QProcessEnvironment &environment, const QString &programDir);
 
+// The user's own temporary folder: TMPDIR when set; on Linux otherwise the per-user runtime
+// folder, since /tmp is shared by every user of the machine.
+QString UserTempDir(const QProcessEnvironment &environment);
+
 // Answer file of one catalogue run: "<temp>/Quillon/Gost9142-Standards/selected-box-<stamp>-<ticks>.json".
 QString StandardsResultFileName(const QString &tempDir, const QDateTime &now, qint64 ticks);
 

@@ -153,6 +153,18 @@ TEST(StandardsResultFile, StampTicksAndOneArgument)
     EXPECT_EQ(StandardsSelectArgument(file), u"--select-box-json="_s + file);
 }
 
+TEST(UserTempDir, TmpdirThenTheUsersRuntimeFolder)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env;
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+#ifndef Q_OS_WIN
+    EXPECT_EQ(UserTempDir(env), runtime.path());
+#endif
+    env.insert(u"TMPDIR"_s, u"/somewhere"_s);
+    EXPECT_EQ(UserTempDir(env), QDir::tempPath());
+}
+
 TEST(IsJsonArgument, LooksOnlyAtTheFirstArgumentsExtension)
 {
     EXPECT_TRUE(IsJsonArgument({u"box.json"_s}));

@@ -299,7 +299,7 @@ TEST_F(TrenovaWindow, CatalogueCancelBadAnswerMissingOrUnstartable)
     QFile::setPermissions(qEnvironmentVariable("QUILLON_STANDARDS"), QFile::ReadOwner | QFile::WriteOwner);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(Messages.size(), 3);
-    EXPECT_TRUE(Messages[2].startsWith(u"Не удалось запустить Справочник ГОСТов. Код "_s)) << qPrintable(Messages[2]);
+    EXPECT_EQ(Messages[2], u"Не удалось запустить Справочник ГОСТов. Код 13"_s); // not executable
     EXPECT_FALSE(w.StandardsRunning());
     EXPECT_TRUE(Find<QPushButton>(u"ButtonStandards"_s)->isEnabled());
 

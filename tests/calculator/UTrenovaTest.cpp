@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -345,6 +347,15 @@ TEST_F(TrenovaWindow, UnusableCommandLineBoxLeavesTheDefaults)
 TEST_F(TrenovaWindow, ClipboardPasteFillsTheDimensionsOnly)
 {
     TFTrenova &w = Open();
+    w.show();
+    // the window's context menu holds the paste item
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(Find<QLabel>(u"Label8"_s), &menu);
+    EXPECT_TRUE(w.PopupMenu1->isVisible());
+    EXPECT_EQ(w.PopupMenu1->actions(), QList<QAction *>{w.N1});
+    EXPECT_EQ(w.N1->text(), u"Вставить ящик из буфера"_s);
+    w.PopupMenu1->close();
+
     QGuiApplication::clipboard()->setText(u"300,5х200х100"_s);
     w.N1->trigger();
     EXPECT_EQ(Find<QLineEdit>(u"Edit1"_s)->text(), u"300"_s);

@@ -347,6 +347,10 @@ void TClientDataset::Close()
 
 int TClientDataset::FieldIndex(QStringView name) const
 {
+    // Callers mostly spell the name as defined: try that cheap comparison first.
+    for (int i = 0; i < FFieldDefs.size(); ++i)
+        if (FFieldDefs.at(i).Name == name)
+            return i;
     for (int i = 0; i < FFieldDefs.size(); ++i)
         if (FFieldDefs.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
             return i;

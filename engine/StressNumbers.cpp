@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,25 +34,91 @@ QString trimmed(const QString &text)
 
 double ReadNumber(const QString &text)
 {
-    QString s = trimmed(text);
-    s.replace(u',', u'.');
-
-    static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    if (pattern.match(s).hasMatch()) {
-        static const QLocale c = [] {
-            QLocale l = QLocale::c();
-            l.setNumberOptions(QLocale::RejectGroupSeparator);
-            return l;
-        }();
-        bool ok = false;
-        const double value = c.toDouble(s, &ok);
-        if (ok && std::isfinite(value))
-            return value;
-        // The syntax is right but the value did not fit: an underflow is a finite zero,
-        // an overflow is infinite and refused.
-        if (!ok && value == 0)
-            return s.startsWith(u'-') ? -0.0 : 0.0;
+    // Syntax: optional sign, digits with at most one point (a comma counts as the point),
+    // an optional exponent; blanks and control characters around it are ignored.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrControl(text.at(end - 1)))
+        --end;
+    char buffer[128];
+    const qsizetype length = end - begin;
+    bool valid = length > 0 && length < qsizetype(sizeof buffer);
+    int digits = 0;
+    qsizetype i = 0;
+    const auto at = [&](qsizetype k) { return text.at(begin + k).unicode(); };
+    const auto put = [&](char c) { buffer[i] = c; };
+    if (valid && (at(0) == u'+' || at(0) == u'-')) {
+        put(char(at(0)));
+        ++i;
+    }
+    bool point = false;
+    for (; valid && i < length; ++i) {
+        const char16_t c = at(i);
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+            put(char(c));
+        } else if ((c == u'.' || c == u',') && !point) {
+            point = true;
+            put('.');
+        } else {
+            break;
+        }
+    }
+    valid = valid && digits > 0;
+    if (valid && i < length && (at(i) == u'e' || at(i) == u'E')) {
+        put('e');
+        ++i;
+        if (i < length && (at(i) == u'+' || at(i) == u'-')) {
+            put(char(at(i)));
+            ++i;
+        }
+        int exponentDigits = 0;
+        for (; i < length && at(i) >= u'0' && at(i) <= u'9'; ++i, ++exponentDigits)
+            put(char(at(i)));
+        valid = exponentDigits > 0;
+    }
+    if (valid && i == length) {
+        const char *first = buffer[0] == '+' ? buffer + 1 : buffer;
+        double value = 0;
+        const auto [ptr, ec] = std::from_chars(first, buffer + length, value);
+        if (ptr == buffer + length) {
+            if (ec == std::errc() && std::isfinite(value))
+                return value;
+            // Out of range: an underflow is a finite zero, an overflow is infinite and refused.
+            // The decimal magnitude tells them apart: digits before the point (leading zeros
+            // not counted), or minus the zeros after it, plus the exponent.
+            if (ec == std::errc::result_out_of_range) {
+                qint64 magnitude = 0;
+                bool significant = false;
+                bool afterPoint = false;
+                qsizetype k = first - buffer;
+                for (; k < length && buffer[k] != 'e'; ++k) {
+                    if (buffer[k] == '.') {
+                        afterPoint = true;
+                    } else if (buffer[k] != '0' || significant) {
+                        if (!significant && afterPoint)
+                            break;
+                        significant = true;
+                        if (!afterPoint)
+                            ++magnitude;
+                    } else if (afterPoint) {
+                        --magnitude;
+                    }
+                }
+                const char *e = std::find(buffer, buffer + length, 'e');
+                if (e != buffer + length) {
+                    qint64 exponent = 0;
+                    const char *d = e + 1 + (e[1] == '+' || e[1] == '-');
+                    for (; d < buffer + length; ++d)
+                        exponent = std::min<qint64>(exponent * 10 + (*d - '0'), 1000000000);
+                    magnitude += e[1] == '-' ? -exponent : exponent;
+                }
+                if (magnitude <= 0)
+                    return buffer[0] == '-' ? -0.0 : 0.0;
+            }
+        }
     }
     throw EConvertError(QStringLiteral("Введите конечное число: ") + text);
 }

@@ -104,6 +104,29 @@ static QFont ReportFont(qreal points, bool bold)
     return font;
 }
 
+// A long time format without its time-zone field ("t"), which desktop long times do not show.
+static QString WithoutTimeZone(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u't' && !quoted)
+            continue;
+        out += c;
+    }
+    return out.simplified();
+}
+
+QString ReportDateLine(const TReportData &data, const TReportText &text)
+{
+    const QString timeFormat = WithoutTimeZone(data.Locale.timeFormat(QLocale::LongFormat));
+    const QString stamp = data.Locale.toString(data.GeneratedAt.date(), QLocale::ShortFormat) + u' '
+                          + data.Locale.toString(data.GeneratedAt.time(), timeFormat);
+    return text(u"GeneratedAt"_s, u"Дата формирования:"_s) + u' ' + stamp;
+}
+
 QImage DrawReportPage(const TReportData &data, const TReportText &text)
 {
     QImage page(ReportPageWidth, ReportPageHeight, QImage::Format_RGB888);
@@ -131,11 +154,7 @@ QImage DrawReportPage(const TReportData &data, const TReportText &text)
     const QFont regular = ReportFont(10, false);
 
     drawAt(104, text(u"ReportTitle"_s, u"Отчет расчета по ГОСТ 9142-2014"_s), title);
-    QString timeFormat = data.Locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(u" t"_s).remove(u't'); // the time zone is not part of a desktop time
-    const QString stamp = data.Locale.toString(data.GeneratedAt.date(), QLocale::ShortFormat) + u' '
-                          + data.Locale.toString(data.GeneratedAt.time(), timeFormat.trimmed());
-    drawAt(128, text(u"GeneratedAt"_s, u"Дата формирования:"_s) + u' ' + stamp, date);
+    drawAt(128, ReportDateLine(data, text), date);
 
     int y = 164;
     for (const TReportLine &line : ReportLines(data, text)) {

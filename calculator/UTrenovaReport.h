@@ -45,6 +45,9 @@ struct TReportLine
 };
 QList<TReportLine> ReportLines(const TReportData &data, const TReportText &text);
 
+// The creation line: label, the short date and the long time of the report's locale.
+QString ReportDateLine(const TReportData &data, const TReportText &text);
+
 // Draws the page. Raises ETrenovaError when the report font is not installed.
 QImage DrawReportPage(const TReportData &data, const TReportText &text);
 

@@ -150,6 +150,11 @@ TEST(SaveJpegAsPdf, UnwritableFileIsAnErrorAndLeavesTheOldFile)
     EXPECT_THROW(SaveJpegAsPdf("JPEG", dir.filePath(u"no/such/folder/r.pdf"_s), 595, 842), ETrenovaError);
 }
 
+TEST(ReportDateLine, ShortDateAndLongTimeWithoutTimeZone)
+{
+    EXPECT_EQ(ReportDateLine(DefaultReport(), DefaultReportText()), u"Дата формирования: 31.01.2025 14:25:00"_s);
+}
+
 TEST(ReportFileNameProposal, TimeStamped)
 {
     EXPECT_EQ(ReportFileNameProposal(QDateTime(QDate(2025, 1, 31), QTime(14, 25, 0))),

@@ -91,16 +91,15 @@ QList<TReportLine> ReportLines(const TReportData &data, const TReportText &text)
     return lines;
 }
 
-static QFont ReportFont(qreal points, bool bold)
+QFont ReportFont(const QString &family, qreal points, bool bold)
 {
-    QFont font(ReportFontFamily);
+    QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
     font.setPointSizeF(points);
     font.setBold(bold);
     const QFontInfo info(font);
-    if (info.family() != ReportFontFamily)
-        throw ETrenovaError(u"Шрифт отчета \"%1\" не установлен (найден \"%2\")."_s.arg(ReportFontFamily,
-                                                                                      info.family()));
+    if (info.family() != family)
+        throw ETrenovaError(u"Шрифт отчета \"%1\" не установлен (найден \"%2\")."_s.arg(family, info.family()));
     return font;
 }
 
@@ -148,10 +147,10 @@ QImage DrawReportPage(const TReportData &data, const TReportText &text)
         painter.drawText(QRect(x, y, ReportPageWidth * 4, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          line);
     };
-    const QFont title = ReportFont(15, true);
-    const QFont date = ReportFont(9, false);
-    const QFont heading = ReportFont(12, true);
-    const QFont regular = ReportFont(10, false);
+    const QFont title = ReportFont(ReportFontFamily, 15, true);
+    const QFont date = ReportFont(ReportFontFamily, 9, false);
+    const QFont heading = ReportFont(ReportFontFamily, 12, true);
+    const QFont regular = ReportFont(ReportFontFamily, 10, false);
 
     drawAt(104, text(u"ReportTitle"_s, u"Отчет расчета по ГОСТ 9142-2014"_s), title);
     drawAt(128, ReportDateLine(data, text), date);

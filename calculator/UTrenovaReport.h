@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QLocale>
 #include <QString>
@@ -36,6 +37,10 @@ struct TReportData
 inline constexpr int ReportPageWidth = 595;
 inline constexpr int ReportPageHeight = 842;
 inline const QString ReportFontFamily = QStringLiteral("Liberation Sans"); // metric twin of Arial
+
+// The report font at a size in points; raises ETrenovaError when the family is not installed
+// rather than drawing with a look-alike.
+QFont ReportFont(const QString &family, qreal points, bool bold);
 
 // The report's text lines, in drawing order: `heading` marks a heading line.
 struct TReportLine

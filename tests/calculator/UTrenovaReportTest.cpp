@@ -1,6 +1,8 @@
 #include "UTrenovaReport.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -142,6 +144,33 @@ TEST(WriteReportPdf, ValidPdfOfOneA4Page)
     EXPECT_LT(qGray(png.pixel(300, 700)), 256);
     EXPECT_GT(qGray(png.pixel(300, 700)), 245);             // white below the text
     EXPECT_LT(qGray(png.pixel(20, 40)), 200);               // the header picture
+}
+
+TEST(WriteReportPdf, EmbedsTheDrawnPageAsBaselineJpegOfQuality95)
+{
+    const TReportData data = DefaultReport();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"report.pdf"_s);
+    WriteReportPdf(data, DefaultReportText(), file);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    ASSERT_TRUE(writer.write(DrawReportPage(data, DefaultReportText())));
+    EXPECT_EQ(bytes, JpegPdfBytes(expected, 595, 842));
+    EXPECT_TRUE(expected.contains("\xFF\xC0")); // baseline frame
+    EXPECT_FALSE(expected.contains("\xFF\xC2")); // not progressive
+}
+
+TEST(ReportFont, RefusesAFamilyThatIsNotInstalled)
+{
+    EXPECT_EQ(ReportFont(ReportFontFamily, 10, false).family(), ReportFontFamily);
+    EXPECT_THROW(ReportFont(u"No Such Family Trenova"_s, 10, false), ETrenovaError);
 }
 
 TEST(SaveJpegAsPdf, UnwritableFileIsAnErrorAndLeavesTheOldFile)

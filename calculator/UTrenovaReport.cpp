@@ -220,6 +220,7 @@ QByteArray JpegPdfBytes(const QByteArray &jpeg, int width, int height)
 void SaveJpegAsPdf(const QByteArray &jpeg, const QString &fileName, int width, int height)
 {
     QSaveFile file(fileName);
+    file.setDirectWriteFallback(true); // a writable file in a read-only folder is still replaced
     if (!file.open(QIODevice::WriteOnly))
         throw ETrenovaError(u"Не удалось создать файл \"%1\": %2"_s.arg(fileName, file.errorString()));
     const QByteArray pdf = JpegPdfBytes(jpeg, width, height);

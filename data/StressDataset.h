@@ -136,7 +136,7 @@ public:
     void ClearFieldDefs();
     void AddFieldDef(const QString &name, TFieldType type, int size = 0);
     const QList<TFieldDef> &FieldDefs() const { return FFieldDefs; }
-    void CreateDataSet(); // empty table of FieldDefs, active, browse state
+    void CreateDataSet(); // empty table of FieldDefs, active, browse state, not filtered
     void EmptyDataSet();  // removes every row, keeps the fields
     void Close();         // inactive: no rows; the field definitions stay and may change
     bool Active() const { return FState != TDataSetState::dsInactive; }

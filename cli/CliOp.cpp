@@ -370,6 +370,8 @@ int runOp(const QStringList &arguments)
         TArgs opArgs(args);
         TOpResult r;
         try {
+            // The engine sees the STATE as a calculation would: layers, humidity, pallet.
+            ControlsToEngine(session.Engine, session.Interface.PalletLText, session.Interface.PalletBText);
             r = (*op)(session.Engine, opArgs);
         } catch (const EStressError &e) {
             return PrintFailure(e.message());

@@ -210,7 +210,7 @@ void ValidateInputs(TStressEngine &e, bool Series)
     const qint32 fixedLayers = integerRule(e.Edit5.Text, 1, 200, u"Количество слоёв: целое число 1..200."_s);
     e.UpDown1.Position = fixedLayers;
 
-    // Rule 36: layers of one pallet, from the stack height unless they are fixed.
+    // Layers of one pallet, from the stack height unless they are fixed.
     double layers = fixedLayers;
     if (!e.CheckBox7.Checked) {
         const double vertical = e.RadioGroup1.ItemIndex == 0 ? L : e.RadioGroup1.ItemIndex == 1 ? B : H;

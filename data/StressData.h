@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The five reference tables of the Corvane program (Part 2.1). The main window creates one
+// The five reference tables of the Corvane program The main window creates one
 // store at start (seed folder "data", user folder "userdata" beside the executable), hands
 // it to the engine (TStressEngine::fdm) and frees it at exit; freeing does not save.
 //

@@ -13,7 +13,7 @@ class TClientDataset;
 // ---------------------------------------------------------------------------------------
 // A small in-memory table with typed, named fields, a current row, a filter, bookmarks and
 // self-describing XML persistence: what the Corvane program needs of the platform's client
-// dataset (Part 2.1). One instance per reference table; owned by TStressData.
+// dataset. One instance per reference table; owned by TStressData.
 //
 // Fields are looked up by name without regard to letter case ("SCTvar" finds SCTVar).
 // Every value may be null; nulls survive saving and loading. Failures raise EDataError

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Blanks and control characters, as the trimming of Part 1.12 takes them.
+// Blanks and control characters, as number and grade text trims them.
 bool isBlankOrControl(QChar c)
 {
     return c.unicode() <= 32 || c.category() == QChar::Other_Control;

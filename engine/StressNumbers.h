@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Number and grade text shared by every part of the program (Part 1.12).
+// Number and grade text shared by every part of the program.
 
 // Reads a finite decimal number: blanks and control characters around it are ignored, a
 // comma counts as the decimal point, no thousands separators; an optional sign, digits with

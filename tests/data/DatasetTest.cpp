@@ -1,4 +1,4 @@
-// Part 2.1: the dataset layer under the reference tables.
+// The dataset layer under the reference tables.
 #include "StressDataset.h"
 #include "StressErrors.h"
 

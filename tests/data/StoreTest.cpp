@@ -1,4 +1,4 @@
-// Part 2.1: the reference dataset store, its seeds, user files and save protocol.
+// The reference dataset store, its seeds, user files and save protocol.
 #include "StressData.h"
 #include "StressErrors.h"
 

@@ -1,4 +1,4 @@
-// Part 1.1: the engine's slots and ApplyDefaults.
+// The engine's slots and ApplyDefaults.
 #include "StressData.h"
 #include "StressDefaults.h"
 #include "StressModel.h"

@@ -1,4 +1,4 @@
-// Part 1.12: number and grade text.
+// Number and grade text.
 #include "StressErrors.h"
 #include "StressNumbers.h"
 

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -42,9 +43,11 @@ double ReadNumber(const QString &text)
         ++begin;
     while (end > begin && isBlankOrControl(text.at(end - 1)))
         --end;
-    char buffer[128];
     const qsizetype length = end - begin;
-    bool valid = length > 0 && length < qsizetype(sizeof buffer);
+    // Typed numbers fit the stack buffer; a long text (many digits) takes the heap.
+    QVarLengthArray<char, 128> storage(length > 0 ? length : 1);
+    char *const buffer = storage.data();
+    bool valid = length > 0;
     int digits = 0;
     qsizetype i = 0;
     const auto at = [&](qsizetype k) { return text.at(begin + k).unicode(); };

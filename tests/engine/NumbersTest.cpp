@@ -41,6 +41,16 @@ TEST(ReadNumber, PointOrCommaWithBlanks)
     EXPECT_DOUBLE_EQ(ReadNumber(QStringLiteral("5.")), 5);
     EXPECT_EQ(ReadNumber(QStringLiteral("1.7976931348623157e308")), DBL_MAX);
     EXPECT_EQ(ReadNumber(QStringLiteral("1e-400")), 0.0); // underflow is a finite zero
+    EXPECT_EQ(ReadNumber(QStringLiteral("4.9e-324")), 4.9e-324); // smallest subnormal
+}
+
+TEST(ReadNumber, LongTexts)
+{
+    // However many digits are typed, the syntax alone decides.
+    EXPECT_DOUBLE_EQ(ReadNumber(QStringLiteral("0.") + QString(200, u'0') + QStringLiteral("1e205")), 1e4);
+    EXPECT_DOUBLE_EQ(ReadNumber(QStringLiteral("1") + QString(150, u'0')), 1e150);
+    EXPECT_DOUBLE_EQ(ReadNumber(QString(130, u' ') + QStringLiteral("2,5")), 2.5);
+    expectConvertError(QStringLiteral("1") + QString(400, u'0'));
 }
 
 TEST(ReadNumber, FailsWithTheTextAsGiven)

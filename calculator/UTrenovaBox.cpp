@@ -187,6 +187,10 @@ QString FindStandardsExe(const QProcessEnvironment &environment, const QString &
     if (!fromEnvironment.isEmpty())
         candidates << fromEnvironment;
     candidates << QDir(programDir).filePath(exeName);
+#ifndef Q_OS_WIN
+    // The catalogue may keep its Windows name beside the program.
+    candidates << QDir(programDir).filePath(u"Standards.exe"_s);
+#endif
 #ifdef Q_OS_WIN
     if (const QString local = environment.value(u"LOCALAPPDATA"_s); !local.isEmpty())
         candidates << QDir(local).filePath(u"Programs/Standards/Standards.exe"_s);

@@ -136,6 +136,8 @@ TEST(FindStandardsExe, EnvironmentThenProgramFolderThenUserFolders)
     EXPECT_EQ(FindStandardsExe(env, programDir), devCopy);
     const QString installed = touch(u"home/.local/share/Standards/Standards"_s);
     EXPECT_EQ(FindStandardsExe(env, programDir), installed);
+    const QString windowsName = touch(u"program/Standards.exe"_s);
+    EXPECT_EQ(FindStandardsExe(env, programDir), windowsName);
     const QString beside = touch(u"program/Standards"_s);
     EXPECT_EQ(FindStandardsExe(env, programDir), beside);
     const QString named = touch(u"my catalogue/cat"_s);

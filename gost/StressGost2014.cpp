@@ -1,6 +1,7 @@
 #include "StressGost2014.h"
 
 #include "Gost2014Formula.h"
+#include "StressData.h"
 #include "StressJsonInput.h"
 #include "StressModel.h"
 
@@ -19,10 +20,48 @@ bool flagMember(const QJsonObject &doc, const QString &name)
     return v.isBool() ? v.toBool() : v.toString() == u"true";
 }
 
+// The temporary engine's calculation walks the paper catalogue and the price table; their
+// current rows are put back however the load ends.
+class TCurrentRow
+{
+public:
+    explicit TCurrentRow(TClientDataset *dataset) : FDataset(dataset)
+    {
+        if (!FDataset)
+            return;
+        FDataset->CheckBrowseMode();
+        FMark = FDataset->GetBookmark();
+        FEof = FDataset->Eof();
+    }
+    ~TCurrentRow()
+    {
+        if (!FDataset)
+            return;
+        try {
+            if (FMark != 0 && FDataset->BookmarkValid(FMark)) {
+                FDataset->GotoBookmark(FMark);
+                if (FEof)
+                    FDataset->Next();
+            }
+            FDataset->FreeBookmark(FMark);
+        } catch (...) {
+        }
+    }
+    TCurrentRow(const TCurrentRow &) = delete;
+    TCurrentRow &operator=(const TCurrentRow &) = delete;
+
+private:
+    TClientDataset *FDataset;
+    TBookmark FMark = 0;
+    bool FEof = false;
+};
+
 } // namespace
 
 double EngineGost2014Load(const TStressEngine &engine, bool &applicable)
 {
+    const TCurrentRow papers(engine.fdm ? &engine.fdm->Raw : nullptr);
+    const TCurrentRow prices(engine.fdm ? &engine.fdm->TBP_GOT : nullptr);
     TStressEngine work;
     work.fdm = engine.fdm;
 #define CORVANE_COPY_SLOT(name) work.name = engine.name;

@@ -107,6 +107,28 @@ TEST_F(StressCalcFlowTest, Gost2014LoadLeavesTheEngineAlone)
     }
 }
 
+TEST_F(StressCalcFlowTest, Gost2014LoadPutsTheCurrentRowsBack)
+{
+    // Its calculation finds the price in the first row and walks the papers to their end.
+    TClientDataset &prices = t.Store->TBP_GOT;
+    TClientDataset &papers = t.Store->Raw;
+    prices.SetRecNo(5);
+    papers.SetRecNo(2);
+    bool applicable = false;
+    EngineGost2014Load(e, applicable);
+    EXPECT_EQ(prices.RecNo(), 5);
+    EXPECT_EQ(papers.RecNo(), 2);
+    EXPECT_FALSE(papers.Eof());
+
+    papers.Last();
+    papers.Next();
+    ASSERT_TRUE(papers.Eof());
+    prices.First();
+    EngineGost2014Load(e, applicable);
+    EXPECT_TRUE(papers.Eof());
+    EXPECT_EQ(prices.RecNo(), 0);
+}
+
 TEST_F(StressCalcFlowTest, InverseTaskRows)
 {
     e.CheckBox8.Checked = true;

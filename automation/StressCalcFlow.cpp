@@ -51,6 +51,13 @@ private:
     bool FFiltered = false;
 };
 
+// A value of the results list rounded to three decimals: x × 1000 rounded to an integer,
+// halves to even, divided by 1000 (the captions round x / 0.001 instead, which can differ).
+QString threeDecimalsText(double x)
+{
+    return NumberText(std::nearbyint(x * 1000) / 1000);
+}
+
 } // namespace
 
 QString CalculationFailurePrefix(bool series)
@@ -79,7 +86,7 @@ QList<TResultRow> BuildResultRows(const TStressEngine &e, const TCalcFlowResult 
     if (e.CheckBox8.Checked) {
         add(u"Минимальный ВСТ, Н"_s, RoundedIntegerText(e.LastBCTLower), true);
         add(u"Максимальный ВСТ, Н"_s, RoundedIntegerText(e.LastBCTUpper), true);
-        add(u"Несущая способность ящика, Н"_s, StepText(e.LastBox, 0.001), true);
+        add(u"Несущая способность ящика, Н"_s, threeDecimalsText(e.LastBox), true);
         add(u"Число ящиков в штабеле"_s, e.Label94.Caption, true);
         return rows;
     }
@@ -88,7 +95,7 @@ QList<TResultRow> BuildResultRows(const TStressEngine &e, const TCalcFlowResult 
     if (gostLoadEdition != 2014)
         add(u"Максимальная нагрузка по ГОСТ 9142-90, Н"_s, e.Label19.Caption, true, gostKey);
     else if (gost.Gost2014Applicable)
-        add(u"Максимальная нагрузка по ГОСТ 9142-2014, Н"_s, StepText(gost.Gost2014Force, 0.001), true, gostKey);
+        add(u"Максимальная нагрузка по ГОСТ 9142-2014, Н"_s, threeDecimalsText(gost.Gost2014Force), true, gostKey);
     else
         add(u"Максимальная нагрузка по ГОСТ 9142-2014, Н"_s,
             u"Не проводится: продукция воспринимает нагрузку штабеля"_s, false, gostKey, true);

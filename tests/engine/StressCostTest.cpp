@@ -110,4 +110,40 @@ TEST_F(StressCost, SetPartsEnlargeTheBlank)
     EXPECT_NEAR(dst, 500 * 0.675614 / 16000 * 8.52, 1e-9);
 }
 
+TEST_F(StressCost, FirstMatchingRowInTableOrderWins)
+{
+    TClientDataset &prices = data->TBP_GOT;
+    auto add = [&prices](const QString &mark, double price) {
+        prices.Append();
+        prices.FieldByName(u"Profile").SetAsString(QStringLiteral("B"));
+        prices.FieldByName(u"IsBox").SetAsBoolean(true);
+        prices.FieldByName(u"Mark").SetAsString(mark);
+        prices.FieldByName(u"Color").SetAsString(QStringLiteral("К"));
+        prices.FieldByName(u"Print").SetAsBoolean(false);
+        prices.FieldByName(u"Price").SetAsFloat(price);
+        prices.Post();
+    };
+    add(QStringLiteral("Т22"), 99);      // same keys as the first seed row
+    add(QStringLiteral("т24"), 0);       // a price of 0 found first ...
+    add(QStringLiteral("T24"), 7.5);     // ... hides a later price
+    add(QStringLiteral("t25"), 4.25);    // the table's grade is normalised as well
+    const double area = engine.BlankArea(300, 200, 100);
+    double dst = -1;
+
+    EXPECT_EQ(engine.Cost(1000, 300, 200, 100, u'К', u'B', false, true, QStringLiteral("Т-22"), dst),
+              (5.212 + 2.6) * area * 1.2);
+    EXPECT_EQ(prices.RecNo(), 0); // the walk stays on the row it took
+
+    EXPECT_EQ(engine.Cost(1000, 300, 200, 100, u'К', u'B', false, true, QStringLiteral("Т24"), dst), 0);
+    EXPECT_EQ(dst, 0);
+    EXPECT_EQ(prices.RecNo(), 33);
+
+    EXPECT_EQ(engine.Cost(1000, 300, 200, 100, u'К', u'B', false, true, QStringLiteral("Т 25"), dst),
+              (4.25 + 2.6) * area * 1.2);
+    EXPECT_EQ(dst, 1000 / (16000 / area) * 8.52);
+
+    engine.Cost(1000, 300, 200, 100, u'К', u'B', false, true, QStringLiteral("Т26"), dst);
+    EXPECT_TRUE(prices.Eof());
+}
+
 } // namespace

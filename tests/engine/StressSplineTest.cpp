@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -74,6 +75,83 @@ TEST(CubicSpline, CachedCurvesEqualFreshFits)
     }
     for (qint32 d = 0; d < 800; d += 7)
         EXPECT_EQ(engine.StorTime(d), engine.CubicSpline(d, sx, sy, 8)) << d;
+}
+
+// Values of the factor curves between their nodes and beyond both ends, from a separate
+// implementation of the same spline on the same nodes. Each value depends on every node of
+// its curve, so a mistyped node shows here.
+struct CurvePoint
+{
+    const char *curve;
+    double x;
+    double value;
+};
+
+// clang-format off
+const CurvePoint kCurvePoints[] = {
+    {"FlapGap", -10.0, 1.0070245182766788},
+    {"FlapGap", 25.0, 0.9840491165738429},
+    {"FlapGap", 75.4, 0.9588862204724409},
+    {"FlapGap", 150.0, 0.9388035337046283},
+    {"PalSpac", -5.0, 0.9994265925015721},
+    {"PalSpac", 1.27, 1.0000239688597232},
+    {"PalSpac", 39.37, 0.9815272518331252},
+    {"PalSpac", 138.1, 0.8643870674252423},
+    {"PalSpac", 300.0, 1.1578042669395405},
+    {"StorTime", 1, 0.872565937269759},
+    {"StorTime", 6, 0.6102134309405853},
+    {"StorTime", 20, 0.6799503195457884},
+    {"StorTime", 45, 0.5523616308633875},
+    {"StorTime", 76, 0.5688705789256892},
+    {"StorTime", 137, 0.5201364944842296},
+    {"StorTime", 273, 0.5242070555767329},
+    {"StorTime", 400, 0.4776781243906758},
+    {"StorTime", 730, -0.40614727070791223},
+    {"humif", 37.5, 1.0977238626460615},
+    {"humif", 42.5, 1.0539272747078772},
+    {"humif", 47.5, 1.0153170385224304},
+    {"humif", 52.5, 0.9748045712024015},
+    {"humif", 57.5, 0.9354646766679636},
+    {"humif", 62.5, 0.8920867221257441},
+    {"humif", 67.5, 0.8336884348290599},
+    {"humif", 72.5, 0.7831595385580166},
+    {"humif", 77.5, 0.709923410938874},
+    {"humif", 82.5, 0.6358968176864874},
+    {"humif", 87.5, 0.5514893183151764},
+    {"humif", 92.5, 0.3831459090528067},
+    {"humif", 97.5, 0.23592704547359664},
+    {"LBR", 0.5, 2.964145695974688},
+    {"LBR", 1.05, 1.045507119200211},
+    {"LBR", 1.15, 1.055860761599578},
+    {"LBR", 1.25, 1.0247998344014766},
+    {"LBR", 1.75, 0.9749799925364581},
+    {"LBR", 1.85, 0.9449619903691923},
+    {"LBR", 2.45, 0.8749981431560312},
+    {"LBR", 2.55, 0.784928355465591},
+    {"LBR", 5.05, 0.8},
+    {"LBR", 10.85, 0.7999999999999999},
+    {"LBR", 11.5, 0.7999999999999999},
+};
+// clang-format on
+
+TEST(CubicSpline, FactorCurvesBetweenNodes)
+{
+    TStressEngine engine;
+    for (const CurvePoint &p : kCurvePoints) {
+        const std::string curve = p.curve;
+        double v = 0;
+        if (curve == "FlapGap")
+            v = engine.FlapGap(p.x);
+        else if (curve == "PalSpac")
+            v = engine.PalSpac(p.x);
+        else if (curve == "StorTime")
+            v = engine.StorTime(qint32(p.x));
+        else if (curve == "humif")
+            v = engine.humif(p.x);
+        else
+            v = engine.LBR(p.x);
+        EXPECT_DOUBLE_EQ(v, p.value) << curve << "(" << p.x << ")";
+    }
 }
 
 } // namespace

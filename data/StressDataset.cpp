@@ -136,6 +136,26 @@ QString quoted(const QString &s)
     return u'"' + s + u'"';
 }
 
+// Position of the first character an XML 1.0 file cannot hold (C0 controls other than tab,
+// line feed and carriage return, U+FFFE, U+FFFF, unpaired surrogates); -1 when there is none.
+qsizetype unsavableCharAt(const QString &s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return i;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return i;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 // =======================================================================================
@@ -1007,6 +1027,13 @@ void TClientDataset::SaveToStream(QIODevice &device)
             switch (FFieldDefs.at(i).DataType) {
             case TFieldType::ftWideString:
                 text = v.toString();
+                if (const qsizetype at = unsavableCharAt(text); at >= 0)
+                    throw EDataError(
+                        QStringLiteral("Таблица %1, строка %2, поле %3: символ U+%4 нельзя сохранить в файл")
+                            .arg(FName)
+                            .arg(&row - FRows.constData() + 1)
+                            .arg(FFieldDefs.at(i).Name)
+                            .arg(QString::number(int(text.at(at).unicode()), 16).toUpper().rightJustified(4, u'0')));
                 break;
             case TFieldType::ftInteger:
                 text = QString::number(v.toInt());

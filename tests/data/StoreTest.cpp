@@ -399,6 +399,31 @@ TEST_F(Store, FailedSaveLeavesTheUserFileIntact)
     EXPECT_TRUE(QFileInfo(target + QStringLiteral(".tmp")).isDir());
 }
 
+TEST_F(Store, TextAFileCannotHoldFailsClearlyAndKeepsTheUserFile)
+{
+    TStressData store(seedDir, userDir);
+    store.Save();
+    const QString target = QDir(userDir).filePath(QStringLiteral("boxhist.xml"));
+    const QByteArray before = readFile(target);
+    // A pasted description with a control character that XML 1.0 cannot carry.
+    store.Boxhist.Last();
+    store.Boxhist.Edit();
+    store.Boxhist.FieldByName(u"C").SetAsString(QStringLiteral("клин\x01"));
+    store.Boxhist.Post();
+    EXPECT_EQ(failure([&] { store.Save(); }),
+              QStringLiteral("Таблица boxhist, строка 10, поле C: символ U+0001 нельзя сохранить в файл"));
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".tmp")));
+    // Tabs and line breaks are kept.
+    store.Boxhist.Edit();
+    store.Boxhist.FieldByName(u"C").SetAsString(QStringLiteral("a\tb\r\nc"));
+    store.Boxhist.Post();
+    store.Save();
+    TStressData again(seedDir, userDir);
+    again.Boxhist.Last();
+    EXPECT_EQ(again.Boxhist.FieldByName(u"C").AsString(), QStringLiteral("a\tb\r\nc"));
+}
+
 TEST_F(Store, DestroyWithoutSaveLosesChanges)
 {
     {

@@ -174,11 +174,22 @@ TCliSession::TCliSession(const TCliStateOptions &options)
     Interface.PalletLText = NumberText(Engine.PalletL);
     Interface.PalletBText = NumberText(Engine.PalletB);
 
-    if (!options.SettingsFile.isEmpty())
-        ApplySettings(TIniFile::load(options.SettingsFile), Engine, Interface);
+    if (!options.SettingsFile.isEmpty()) {
+        TIniFile settings;
+        try {
+            settings = TIniFile::load(options.SettingsFile);
+        } catch (const EStressError &e) {
+            throw TUsageError(u"--settings: "_s + options.SettingsFile + u": "_s + e.message());
+        }
+        ApplySettings(settings, Engine, Interface);
+    }
     for (const auto &[name, value] : options.Sets)
         applySet(Engine, Interface, name, value);
     selectPapers(FStore->Raw, options.SelectIds);
+    // The window keeps the paper catalogue filtered to the composition from its start on;
+    // operations that walk it (ECT, CTK3) see the selected papers only, as there.
+    FStore->Raw.SetFilter(u"Sel = True"_s);
+    FStore->Raw.SetFiltered(true);
     if (options.HasRequest) {
         TBoxInput input;
         try {

@@ -193,4 +193,16 @@ TEST_F(CliTest, StateFromSettingsRequestAndSelection)
     EXPECT_EQ(r.status, 0) << r.out.toStdString();
 }
 
+TEST_F(CliTest, OperationsSeeTheSelectedPapersOnly)
+{
+    // Five-layer board counts every paper the catalogue shows; with nothing selected there
+    // is no paper, and no board (the unselected seed papers have no SCT to read).
+    const QStringList fiveLayerComposition{u"--set"_s, u"CheckBox3=1"_s, u"--set"_s, u"RadioGroup6=1"_s,
+                                           u"--set"_s, u"RadioGroup3=2"_s, u"--set"_s, u"RadioGroup9=0"_s};
+    const TRun r = run(QStringList{u"op"_s, u"ECT"_s, u"2"_s, u"-1"_s, u"0"_s, u"2.5"_s, u"10"_s, u"590"_s,
+                                   u"190"_s, u"0.1"_s} + fiveLayerComposition);
+    EXPECT_EQ(r.status, 0) << r.out.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "{\"ok\":true,\"value\":0}");
+}
+
 } // namespace

@@ -398,6 +398,55 @@ TField TClientDataset::Fields(int index)
     return TField(this, index);
 }
 
+// The common case (the value held in its field's own type) is read in place; anything else
+// takes the field handle's conversion.
+std::optional<double> TClientDataset::CurrentFloat(int field) const
+{
+    const QList<QVariant> *values = currentValuesOrNull();
+    if (!values)
+        return std::nullopt;
+    const QVariant &v = values->at(field);
+    const int type = v.typeId();
+    if (type == QMetaType::Double && FFieldDefs.at(field).DataType == TFieldType::ftFloat)
+        return *static_cast<const double *>(v.constData());
+    if (type == QMetaType::UnknownType || type == QMetaType::Nullptr)
+        return std::nullopt;
+    return TField(const_cast<TClientDataset *>(this), field).AsFloat();
+}
+
+bool TClientDataset::CurrentAsBoolean(int field) const
+{
+    const QList<QVariant> *values = currentValuesOrNull();
+    if (!values)
+        return false;
+    const QVariant &v = values->at(field);
+    if (v.typeId() == QMetaType::Bool && FFieldDefs.at(field).DataType == TFieldType::ftBoolean)
+        return *static_cast<const bool *>(v.constData());
+    return TField(const_cast<TClientDataset *>(this), field).AsBoolean();
+}
+
+QString TClientDataset::CurrentAsString(int field) const
+{
+    const QList<QVariant> *values = currentValuesOrNull();
+    if (!values)
+        return QString();
+    const QVariant &v = values->at(field);
+    if (v.typeId() == QMetaType::QString && FFieldDefs.at(field).DataType == TFieldType::ftWideString)
+        return *static_cast<const QString *>(v.constData());
+    return TField(const_cast<TClientDataset *>(this), field).AsString();
+}
+
+const QString *TClientDataset::CurrentText(int field) const
+{
+    const QList<QVariant> *values = currentValuesOrNull();
+    if (!values)
+        return nullptr;
+    const QVariant &v = values->at(field);
+    if (v.typeId() == QMetaType::QString && FFieldDefs.at(field).DataType == TFieldType::ftWideString)
+        return static_cast<const QString *>(v.constData());
+    return nullptr;
+}
+
 // =======================================================================================
 // Rows and the current row
 

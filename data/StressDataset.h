@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class TClientDataset;
@@ -147,6 +148,17 @@ public:
     TField FieldByName(QStringView name);       // EDataError when there is no such field
     TField FindField(QStringView name);         // !IsValid() when there is no such field
     TField Fields(int index);
+
+    // Reads of the current row by field index, for tight loops: look the index up once with
+    // FieldIndex, then read. The same results as TField's AsFloat (no value when the field
+    // is null) / AsBoolean / AsString, without building a field handle or copying a
+    // QVariant. `field` must be a valid index.
+    std::optional<double> CurrentFloat(int field) const;
+    bool CurrentAsBoolean(int field) const;
+    QString CurrentAsString(int field) const;
+    // The text of a text field in place, valid until the row or the value changes; nullptr
+    // when the value is null or not held as text (read it with CurrentAsString).
+    const QString *CurrentText(int field) const;
 
     // ---- Rows and the current row (visible rows only, when filtered) ------------------
     int RecordCount() const; // visible rows

@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -361,34 +362,96 @@ namespace {
 
 enum class TLayerType { Other, Fluting, Liner };
 
-TLayerType layerType(TClientDataset &raw)
+// The catalogue fields a walk reads.
+enum TPaperField { pfSel, pfTypeRaw, pfRCT, pfRCTvar, pfWgtUnit, pfWUvar, pfKGof, pfSCT, pfSCTVar, pfProf, pfCount };
+
+// Positions of the catalogue fields, looked up once per walk: a series walks the papers
+// five times per trial. The position found by the last walk is tried first (one exact name
+// comparison, which finds what the full lookup would). A field the table lacks raises the
+// dataset's own error when the walk first reads it, as a lookup by name would.
+class TPaperFields
 {
-    const QString type = raw.FieldByName(u"TypeRaw").AsString();
-    if (type.compare(u"Бумага для гофрирования", Qt::CaseInsensitive) == 0)
+public:
+    explicit TPaperFields(TClientDataset &raw) : FRaw(raw) { FIndex.fill(kNotLookedUp); }
+
+    int index(TPaperField field)
+    {
+        static constexpr QStringView names[pfCount] = {u"Sel",   u"TypeRaw", u"RCT", u"RCTvar", u"WgtUnit",
+                                                       u"WUvar", u"KGof",    u"SCT", u"SCTVar", u"Prof"};
+        thread_local std::array<int, pfCount> lastFound = [] {
+            std::array<int, pfCount> a;
+            a.fill(-1);
+            return a;
+        }();
+        int &i = FIndex[field];
+        if (i != kNotLookedUp)
+            return i;
+        const QList<TFieldDef> &defs = FRaw.FieldDefs();
+        const int hint = lastFound[field];
+        if (hint >= 0 && hint < defs.size() && defs.at(hint).Name == names[field]) {
+            i = hint;
+            return i;
+        }
+        i = FRaw.FieldIndex(names[field]);
+        if (i < 0)
+            FRaw.FieldByName(names[field]); // raises
+        lastFound[field] = i;
+        return i;
+    }
+
+    TClientDataset &Raw() { return FRaw; }
+
+private:
+    static constexpr int kNotLookedUp = -2;
+    TClientDataset &FRaw;
+    std::array<int, pfCount> FIndex;
+};
+
+TLayerType layerType(TPaperFields &fields)
+{
+    static constexpr QStringView fluting = u"Бумага для гофрирования";
+    static constexpr QStringView flutingLower = u"бумага для гофрирования";
+    static constexpr QStringView liner = u"Картон для плоских слоев";
+    static constexpr QStringView linerLower = u"картон для плоских слоев";
+    const int i = fields.index(pfTypeRaw);
+    QString converted;
+    const QString *text = fields.Raw().CurrentText(i);
+    if (!text) {
+        converted = fields.Raw().CurrentAsString(i);
+        text = &converted;
+    }
+    const QString &type = *text;
+    // The catalogue's own spellings match exactly; other letter cases take the full comparison.
+    if (type == flutingLower || type == fluting)
         return TLayerType::Fluting;
-    if (type.compare(u"Картон для плоских слоев", Qt::CaseInsensitive) == 0)
+    if (type == linerLower || type == liner)
+        return TLayerType::Liner;
+    if (type.compare(fluting, Qt::CaseInsensitive) == 0)
+        return TLayerType::Fluting;
+    if (type.compare(liner, Qt::CaseInsensitive) == 0)
         return TLayerType::Liner;
     return TLayerType::Other;
 }
 
 // A number field of the current paper row; an empty field stops the calculation.
-double paperNumber(TClientDataset &raw, QStringView name)
+double paperNumber(TPaperFields &fields, TPaperField field)
 {
-    const TField field = raw.FieldByName(name);
-    if (field.IsNull())
-        throw EInvalidArgument(QStringLiteral("Для выбранного сырья не задано поле ") + field.FieldName()
-                               + u'.');
-    return field.AsFloat();
+    const int i = fields.index(field);
+    const std::optional<double> value = fields.Raw().CurrentFloat(i);
+    if (!value)
+        throw EInvalidArgument(QStringLiteral("Для выбранного сырья не задано поле ")
+                               + fields.Raw().FieldDefs().at(i).Name + u'.');
+    return *value;
 }
 
 // The paper value as used by the calculation: the catalogue value, or in statistical mode a
 // normal draw around it when its spread is not 0.
-double paperValue(TStressEngine &engine, TClientDataset &raw, QStringView mean, QStringView spread)
+double paperValue(TStressEngine &engine, TPaperFields &fields, TPaperField mean, TPaperField spread)
 {
-    const double value = paperNumber(raw, mean);
+    const double value = paperNumber(fields, mean);
     if (!engine.statcalc)
         return value;
-    const double s = paperNumber(raw, spread);
+    const double s = paperNumber(fields, spread);
     return s != 0 ? engine.NormRand(value, s) : value;
 }
 
@@ -414,26 +477,27 @@ double TStressEngine::ECT(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, d
     if (CheckBox3.Checked) {
         // From the chosen papers of the catalogue, in table order (the draw order of a series).
         TClientDataset &raw = fdm->Raw;
+        TPaperFields fields(raw);
         double ringSum = 0;   // N
         double linerMass = 0; // g/m2
         double result = 0;
         const double flutingFactor = 1.38 + 0.05 * RadioGroup3.ItemIndex;
         for (raw.First(); !raw.Eof();) {
             if (boardType == 0) {
-                const TLayerType type = layerType(raw);
-                if (raw.FieldByName(u"Sel").AsBoolean() && type != TLayerType::Other) {
-                    const double rct = paperValue(*this, raw, u"RCT", u"RCTvar");
-                    const double mass = paperValue(*this, raw, u"WgtUnit", u"WUvar");
+                const TLayerType type = layerType(fields);
+                if (raw.CurrentAsBoolean(fields.index(pfSel)) && type != TLayerType::Other) {
+                    const double rct = paperValue(*this, fields, pfRCT, pfRCTvar);
+                    const double mass = paperValue(*this, fields, pfWgtUnit, pfWUvar);
                     if (type == TLayerType::Fluting)
-                        ringSum += rct * paperNumber(raw, u"KGof") * flutingFactor;
+                        ringSum += rct * paperNumber(fields, pfKGof) * flutingFactor;
                     else
                         ringSum += rct;
                     if (type == TLayerType::Liner)
                         linerMass += mass;
                 }
             } else {
-                const double sct = paperValue(*this, raw, u"SCT", u"SCTVar");
-                ringSum += sct * paperNumber(raw, u"KGof") * FluteTakeUp(raw.FieldByName(u"Prof").AsString());
+                const double sct = paperValue(*this, fields, pfSCT, pfSCTVar);
+                ringSum += sct * paperNumber(fields, pfKGof) * FluteTakeUp(raw.CurrentAsString(fields.index(pfProf)));
             }
             raw.Next();
             // edge crush of the board from the ring-crush (SCT) sum, kN/m
@@ -464,16 +528,17 @@ double TStressEngine::CTK3()
 {
     TClientDataset &raw = fdm->Raw;
     TControlsHold hold(raw);
+    TPaperFields fields(raw);
     double sum = 0;
     const double flutingFactor = 1.38 + 0.05 * RadioGroup3.ItemIndex;
     for (raw.First(); !raw.Eof(); raw.Next()) {
-        const TLayerType type = layerType(raw);
-        if (!raw.FieldByName(u"Sel").AsBoolean() || type == TLayerType::Other)
+        const TLayerType type = layerType(fields);
+        if (!raw.CurrentAsBoolean(fields.index(pfSel)) || type == TLayerType::Other)
             continue;
-        const double rct = paperValue(*this, raw, u"RCT", u"RCTvar");
+        const double rct = paperValue(*this, fields, pfRCT, pfRCTvar);
         const double r = type == TLayerType::Fluting ? flutingFactor : 1.0;
         // ring crush of this paper times its layers and take-up, N
-        sum += rct * paperNumber(raw, u"KGof") * r;
+        sum += rct * paperNumber(fields, pfKGof) * r;
     }
     return sum;
 }

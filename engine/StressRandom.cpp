@@ -9,6 +9,14 @@ namespace {
 
 quint32 randState = 0;
 
+// One step of the generator; file-local so that the normal draw inlines it (position-
+// independent code does not inline a global function that could be interposed).
+inline double nextUniform()
+{
+    randState = randState * 134775813u + 1u;
+    return static_cast<double>(randState) * 0x1p-32;
+}
+
 } // namespace
 
 void Randomize()
@@ -29,8 +37,7 @@ void SetRandSeed(qint32 seed)
 
 double Random()
 {
-    randState = randState * 134775813u + 1u;
-    return static_cast<double>(randState) * 0x1p-32;
+    return nextUniform();
 }
 
 // Normal draw by the polar method; the second value of each pair is dropped, so every
@@ -41,8 +48,8 @@ double TStressEngine::NormRand(double Mx, double S)
     double v;
     double s;
     do {
-        u = 2 * Random() - 1;
-        v = 2 * Random() - 1;
+        u = 2 * nextUniform() - 1;
+        v = 2 * nextUniform() - 1;
         s = u * u + v * v;
     } while (s >= 1 || s <= 0);
     return Mx + S * u * std::sqrt(-2 * std::log(s) / s);

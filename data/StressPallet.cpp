@@ -41,6 +41,10 @@ struct LayerPattern
 qint64 PalletBoxCount(double palletL, double palletB, double stackH, double boxL, double boxW, double boxH,
                       double &rows)
 {
+    rows = 0;
+    // A box without length or width has no count: the row loop would never end.
+    if (!(boxL > 0) || !(boxW > 0))
+        return 0;
     const LayerPattern pattern{palletL, palletB, boxL, boxW};
     qint64 best = pattern.boxes(0);
     qint64 bestRows = 0;

@@ -10,6 +10,6 @@
 //   stackH            stack height, mm (callers pass layers * boxH)
 //   boxL, boxW, boxH  box length, width and height, mm
 //   rows              out: the number e of lengthwise rows of the winning pattern
-// A box that does not fit, or boxH of 0 or less, gives 0.
+// A box that does not fit, or a box length, width or height of 0 or less, gives 0.
 qint64 PalletBoxCount(double palletL, double palletB, double stackH, double boxL, double boxW, double boxH,
                       double &rows);

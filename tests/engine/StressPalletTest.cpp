@@ -24,6 +24,8 @@ const PalletCase kPallets[] = {
     {1200, 1000, 1000, 1100, 1100, 100, 0,  0},   // wider than the pallet
     {1200, 1000, 300,  610,  230, 100, 18,  1},   // e = 4 gives as many: the smaller e stays
     {1200, 800,  400,  320,  210, 200, 24,  2},   // the end block makes 12 a layer, not 11
+    {1200, 800,  1000, 400,  0,   100, 0,   0},   // no width: no count rather than an endless loop
+    {1200, 800,  1000, 0,    300, 100, 0,   0},
 };
 // clang-format on
 

@@ -398,14 +398,16 @@ TField TClientDataset::Fields(int index)
     return TField(this, index);
 }
 
-// The common case (the value held in its field's own type) is read in place; anything else
-// takes the field handle's conversion.
-std::optional<double> TClientDataset::CurrentFloat(int field) const
+const QList<QVariant> *TClientDataset::CurrentValues() const
 {
-    const QList<QVariant> *values = currentValuesOrNull();
-    if (!values)
-        return std::nullopt;
-    const QVariant &v = values->at(field);
+    return currentValuesOrNull();
+}
+
+// The common case (the value held in its field's own type) is read in place; anything else
+// takes the field handle's conversion, which reads the same current row.
+std::optional<double> TClientDataset::ValueAsFloat(const QList<QVariant> &values, int field) const
+{
+    const QVariant &v = values.at(field);
     const int type = v.typeId();
     if (type == QMetaType::Double && FFieldDefs.at(field).DataType == TFieldType::ftFloat)
         return *static_cast<const double *>(v.constData());
@@ -414,34 +416,24 @@ std::optional<double> TClientDataset::CurrentFloat(int field) const
     return TField(const_cast<TClientDataset *>(this), field).AsFloat();
 }
 
-bool TClientDataset::CurrentAsBoolean(int field) const
+bool TClientDataset::ValueAsBoolean(const QList<QVariant> &values, int field) const
 {
-    const QList<QVariant> *values = currentValuesOrNull();
-    if (!values)
-        return false;
-    const QVariant &v = values->at(field);
+    const QVariant &v = values.at(field);
     if (v.typeId() == QMetaType::Bool && FFieldDefs.at(field).DataType == TFieldType::ftBoolean)
         return *static_cast<const bool *>(v.constData());
     return TField(const_cast<TClientDataset *>(this), field).AsBoolean();
 }
 
-QString TClientDataset::CurrentAsString(int field) const
+QString TClientDataset::ValueAsString(const QList<QVariant> &values, int field) const
 {
-    const QList<QVariant> *values = currentValuesOrNull();
-    if (!values)
-        return QString();
-    const QVariant &v = values->at(field);
-    if (v.typeId() == QMetaType::QString && FFieldDefs.at(field).DataType == TFieldType::ftWideString)
-        return *static_cast<const QString *>(v.constData());
+    if (const QString *text = ValueText(values, field))
+        return *text;
     return TField(const_cast<TClientDataset *>(this), field).AsString();
 }
 
-const QString *TClientDataset::CurrentText(int field) const
+const QString *TClientDataset::ValueText(const QList<QVariant> &values, int field) const
 {
-    const QList<QVariant> *values = currentValuesOrNull();
-    if (!values)
-        return nullptr;
-    const QVariant &v = values->at(field);
+    const QVariant &v = values.at(field);
     if (v.typeId() == QMetaType::QString && FFieldDefs.at(field).DataType == TFieldType::ftWideString)
         return static_cast<const QString *>(v.constData());
     return nullptr;

@@ -149,16 +149,19 @@ public:
     TField FindField(QStringView name);         // !IsValid() when there is no such field
     TField Fields(int index);
 
-    // Reads of the current row by field index, for tight loops: look the index up once with
-    // FieldIndex, then read. The same results as TField's AsFloat (no value when the field
-    // is null) / AsBoolean / AsString, without building a field handle or copying a
-    // QVariant. `field` must be a valid index.
-    std::optional<double> CurrentFloat(int field) const;
-    bool CurrentAsBoolean(int field) const;
-    QString CurrentAsString(int field) const;
-    // The text of a text field in place, valid until the row or the value changes; nullptr
-    // when the value is null or not held as text (read it with CurrentAsString).
-    const QString *CurrentText(int field) const;
+    // Reads for loops over many fields of every row: take the current row's values once per
+    // row (the edit buffer while editing; nullptr without a current row; valid until the
+    // cursor, the state or a value changes), look the field indexes up once with FieldIndex,
+    // then read. The same results as TField's AsFloat (no value when the field is null),
+    // AsBoolean and AsString, without a field handle or a QVariant copy. `values` must be
+    // what CurrentValues returned for the current row; `field` a valid index.
+    const QList<QVariant> *CurrentValues() const;
+    std::optional<double> ValueAsFloat(const QList<QVariant> &values, int field) const;
+    bool ValueAsBoolean(const QList<QVariant> &values, int field) const;
+    QString ValueAsString(const QList<QVariant> &values, int field) const;
+    // The text of a text field in place; nullptr when the value is null or not held as text
+    // (read it with ValueAsString).
+    const QString *ValueText(const QList<QVariant> &values, int field) const;
 
     // ---- Rows and the current row (visible rows only, when filtered) ------------------
     int RecordCount() const; // visible rows

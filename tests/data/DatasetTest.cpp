@@ -407,3 +407,65 @@ TEST(Dataset, BadXmlFailsNamingTheFileAndChangesNothing)
     expectFailure("<OTHER/>", "это не таблица");
     EXPECT_THROW(ds.LoadFromFile(dir.filePath(QStringLiteral("missing.xml"))), EDataError);
 }
+
+// Reads by field index give what the field handles give, for every field type, null and
+// conversions included, and follow the edit buffer.
+TEST(Dataset, ReadsByIndexMatchTheFieldHandles)
+{
+    TClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("N"), TFieldType::ftFloat);
+    ds.AddFieldDef(QStringLiteral("I"), TFieldType::ftInteger);
+    ds.AddFieldDef(QStringLiteral("B"), TFieldType::ftBoolean);
+    ds.AddFieldDef(QStringLiteral("T"), TFieldType::ftWideString, 20);
+    ds.CreateDataSet();
+    EXPECT_EQ(ds.CurrentValues(), nullptr);
+    // clang-format off
+    const QVariant rows[][4] = {
+        {2.5, 7, true, QStringLiteral("3,25")},
+        {QVariant(), QVariant(), QVariant(), QVariant()},
+        {-0.0, -3, false, QStringLiteral("true")},
+        {1e300, 0, true, QStringLiteral("")},
+    };
+    // clang-format on
+    for (const auto &row : rows) {
+        ds.Append();
+        for (int f = 0; f < 4; ++f)
+            ds.Fields(f).SetValue(row[f]);
+        ds.Post();
+    }
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const QList<QVariant> *values = ds.CurrentValues();
+        ASSERT_NE(values, nullptr);
+        for (int f = 0; f < 4; ++f) {
+            const TField field = ds.Fields(f);
+            // The number as text, "null", or the failure's message.
+            const auto outcome = [](auto read) {
+                try {
+                    const std::optional<double> n = read();
+                    return n ? QString::number(*n, 'g', 17) : QStringLiteral("null");
+                } catch (const EStressError &e) {
+                    return e.message();
+                }
+            };
+            EXPECT_EQ(outcome([&] { return ds.ValueAsFloat(*values, f); }),
+                      outcome([&] { return field.IsNull() ? std::nullopt : std::optional<double>(field.AsFloat()); }))
+                << f;
+            EXPECT_EQ(ds.ValueAsBoolean(*values, f), field.AsBoolean()) << f;
+            EXPECT_EQ(ds.ValueAsString(*values, f), field.AsString()) << f;
+            const QString *text = ds.ValueText(*values, f);
+            EXPECT_EQ(text != nullptr, f == 3 && !field.IsNull()) << f;
+            if (text) {
+                EXPECT_EQ(*text, field.AsString());
+            }
+        }
+    }
+    // A text that is no number fails as the field handle does.
+    ds.First();
+    ds.Edit();
+    ds.Fields(3).SetAsString(QStringLiteral("abc"));
+    const QList<QVariant> *buffer = ds.CurrentValues();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(*ds.ValueText(*buffer, 3), QStringLiteral("abc")); // the edit buffer
+    EXPECT_THROW(ds.ValueAsFloat(*buffer, 3), EConvertError);
+    ds.Cancel();
+}

@@ -419,3 +419,77 @@ TEST_F(StressComposition, GridsResumeAfterAFailedWalk)
 }
 
 } // namespace
+
+namespace {
+
+// What a walk read before does not outlive a change of the rows.
+TEST_F(StressComposition, WalksSeeEditsBetweenThem)
+{
+    add({kFluting, 200.0, 1.0, 130.0, {}});
+    add({kLiner, 150.0, 1.0, 150.0, {}});
+    EXPECT_EQ(engine.CTK3(), 200.0 * 1.38 + 150.0);
+    TClientDataset &raw = data->Raw;
+    raw.First();
+    raw.Edit();
+    raw.FieldByName(u"RCT").SetAsFloat(300);
+    raw.Post();
+    EXPECT_EQ(engine.CTK3(), 300.0 * 1.38 + 150.0);
+    EXPECT_EQ(ect(), 0.00525 * (300.0 * 1.38 + 150.0) + 0.1752);
+
+    raw.First();
+    raw.Edit();
+    raw.FieldByName(u"KGof").Clear();
+    raw.Post();
+    try {
+        engine.CTK3();
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidArgument &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Для выбранного сырья не задано поле KGof."));
+    }
+    raw.First();
+    raw.Edit();
+    raw.FieldByName(u"KGof").SetAsFloat(2);
+    raw.Post();
+    EXPECT_EQ(engine.CTK3(), 300.0 * 2.0 * 1.38 + 150.0);
+}
+
+// Fields in another order and of other types (a user table) read as the field handles read
+// them, also after walks over the usual layout.
+TEST_F(StressComposition, AnyFieldLayoutAndTypes)
+{
+    add({kFluting, 200.0, 1.0, 130.0, {}});
+    add({kLiner, 150.0, 1.0, 150.0, {}});
+    const double usual = ect();
+    EXPECT_EQ(engine.CTK3(), 200.0 * 1.38 + 150.0);
+
+    TClientDataset &raw = data->Raw;
+    raw.Close();
+    raw.ClearFieldDefs();
+    raw.AddFieldDef(QStringLiteral("kgof"), TFieldType::ftInteger);
+    raw.AddFieldDef(QStringLiteral("WgtUnit"), TFieldType::ftWideString, 10);
+    raw.AddFieldDef(QStringLiteral("RCT"), TFieldType::ftWideString, 10);
+    raw.AddFieldDef(QStringLiteral("SEL"), TFieldType::ftWideString, 5);
+    raw.AddFieldDef(QStringLiteral("typeraw"), TFieldType::ftWideString, 30);
+    raw.CreateDataSet();
+    const auto row = [&raw](int kgof, const char16_t *mass, const char16_t *rct, const char16_t *sel,
+                            const char16_t *type) {
+        raw.Append();
+        raw.Fields(0).SetAsInteger(kgof);
+        raw.Fields(1).SetAsString(QString::fromUtf16(mass));
+        raw.Fields(2).SetAsString(QString::fromUtf16(rct));
+        raw.Fields(3).SetAsString(QString::fromUtf16(sel));
+        raw.Fields(4).SetAsString(QString::fromUtf16(type));
+        raw.Post();
+    };
+    row(1, u"130", u"200", u"TRUE", u"БУМАГА ДЛЯ ГОФРИРОВАНИЯ");
+    row(2, u"150,0", u"150", u"true", u"Картон Для Плоских Слоев");
+    row(1, u"999", u"999", u"false", kLiner);
+    EXPECT_EQ(ect(), usual);
+    EXPECT_EQ(engine.CTK3(), 200.0 * 1.38 + 150.0 * 2);
+
+    // A field the table lacks fails only when a walk reads it: spreads are read in a series.
+    engine.statcalc = true;
+    EXPECT_THROW(engine.CTK3(), EDataError);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -159,6 +160,44 @@ TEST_F(StatisticsTest, CompositionModeDrawsThePapers)
     EXPECT_GT(rings, 200 * 1.38 + 300);
     EXPECT_TRUE(e.Label64.Caption.startsWith(u"П-3"));
     e.Statistics(3);
+    EXPECT_EQ(e.LastRings, rings);
+}
+
+TEST_F(StatisticsTest, CompositionTrialDrawsThePapersWalkByWalk)
+{
+    // One trial, no spread on the load inputs: the only draws are the papers', in row order,
+    // RCT before the mass, once for each of the four edge crush walks (ECT, McKee, LabComp,
+    // BoxPerf) and RCT alone for the ring-crush sum.
+    t.SetPaper(30, u"RCT", 200.0); // fluting, 130 g/m2, KGof 1.38
+    t.SetPaper(30, u"RCTvar", 20.0);
+    t.SetPaper(30, u"WUvar", 5.0);
+    t.SetPaper(79, u"RCT", 150.0); // liner, 140 g/m2, KGof 1.38
+    t.SetPaper(79, u"RCTvar", 10.0);
+    t.SetPaper(123, u"RCT", 150.0); // liner, 130 g/m2, KGof 1.48
+    t.SetPaper(123, u"WUvar", 7.0);
+    t.SelectPapers({30, 79, 123});
+    e.CheckBox3.Checked = true;
+    e.Edit32.Text = u"1"_s;
+
+    SetRandSeed(77);
+    const auto walk = [this] {
+        const double fluting = e.NormRand(200, 20) * 1.38 * 1.38;
+        e.NormRand(130, 5); // the fluting's mass is drawn but not used
+        const double liner1 = e.NormRand(150, 10);
+        const double mass2 = e.NormRand(130, 7);
+        const double rings = fluting + liner1 + 150;
+        // edge crush of the board from the ring-crush sum, kN/m
+        return 140 + mass2 > 415 ? 0.00833 * rings - 0.0876 : 0.00525 * rings + 0.1752;
+    };
+    const double ect = walk();
+    const double mcKeeEct = walk();
+    walk();
+    walk();
+    const double rings = e.NormRand(200, 20) * 1.38 * 1.38 + e.NormRand(150, 10) * 1.38 + 150 * 1.48;
+
+    e.Statistics(77);
+    EXPECT_EQ(e.LastECT, ect);
+    EXPECT_NEAR(e.LastMcKee, mcKeeEct * 5.87 * std::pow(2 * (590 + 190), 0.4924) * std::pow(3, 0.5076), 1e-9);
     EXPECT_EQ(e.LastRings, rings);
 }
 

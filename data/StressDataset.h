@@ -155,6 +155,8 @@ public:
     // then read. The same results as TField's AsFloat (no value when the field is null),
     // AsBoolean and AsString, without a field handle or a QVariant copy. `values` must be
     // what CurrentValues returned for the current row; `field` a valid index.
+    // A row's value list is only ever changed through its own copy-on-write: a caller that
+    // keeps a copy (sharing the storage) may take the same storage to mean the same values.
     const QList<QVariant> *CurrentValues() const;
     std::optional<double> ValueAsFloat(const QList<QVariant> &values, int field) const;
     bool ValueAsBoolean(const QList<QVariant> &values, int field) const;

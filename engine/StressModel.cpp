@@ -613,8 +613,11 @@ double TStressEngine::ECT(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, d
                 }
             } else {
                 const double sct = paperValue(*this, walk, pfSCT, pfSCTVar);
+                // layers before take-up, so that an empty KGof is reported before an unknown profile
+                const double layers = paperNumber(walk, pfKGof);
                 QString scratch;
-                ringSum += sct * paperNumber(walk, pfKGof) * FluteTakeUp(walk.text(pfProf, scratch));
+                const double takeUp = FluteTakeUp(walk.text(pfProf, scratch));
+                ringSum += sct * layers * takeUp;
             }
             raw.Next();
             // edge crush of the board from the ring-crush (SCT) sum, kN/m

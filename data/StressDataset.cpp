@@ -690,10 +690,7 @@ void TClientDataset::SetFilter(const QString &expression)
             rebuildView();
             throw;
         }
-        placeCursor(FView.isEmpty() ? -1 : 0);
-        FBof = true;
-        FEof = FView.isEmpty();
-        changed(TDataChange::Reset, -1);
+        restartView();
     }
 }
 
@@ -712,10 +709,7 @@ void TClientDataset::SetFiltered(bool on)
         rebuildView();
         throw;
     }
-    placeCursor(FView.isEmpty() ? -1 : 0);
-    FBof = true;
-    FEof = FView.isEmpty();
-    changed(TDataChange::Reset, -1);
+    restartView();
 }
 
 void TClientDataset::SetFilterOptions(int options)
@@ -726,11 +720,17 @@ void TClientDataset::SetFilterOptions(int options)
     FFilterOptions = options;
     if (FFiltered && Active()) {
         rebuildView();
-        placeCursor(FView.isEmpty() ? -1 : 0);
-        FBof = true;
-        FEof = FView.isEmpty();
-        changed(TDataChange::Reset, -1);
+        restartView();
     }
+}
+
+// After the filter changed: stand on the first visible row and tell the observers.
+void TClientDataset::restartView()
+{
+    placeCursor(FView.isEmpty() ? -1 : 0);
+    FBof = true;
+    FEof = FView.isEmpty();
+    changed(TDataChange::Reset, -1);
 }
 
 bool TClientDataset::rowVisible(const TRow &row) const

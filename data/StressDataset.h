@@ -255,6 +255,7 @@ private:
     QVariant convertForField(int field, const QVariant &value) const;
     bool rowVisible(const TRow &row) const;
     void rebuildView();
+    void restartView();
     int viewIndexOfId(qint64 id) const;
     void placeCursor(int viewIndex);
     void changed(TDataChange change, int row);

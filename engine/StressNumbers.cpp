@@ -20,14 +20,21 @@ bool isBlankOrControl(QChar c)
     return c.unicode() <= 32 || c.category() == QChar::Other_Control;
 }
 
-QString trimmed(const QString &text)
+// The bounds of a text without its leading and trailing blanks and control characters.
+void trimBounds(const QString &text, qsizetype &begin, qsizetype &end)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
+    begin = 0;
+    end = text.size();
     while (begin < end && isBlankOrControl(text.at(begin)))
         ++begin;
     while (end > begin && isBlankOrControl(text.at(end - 1)))
         --end;
+}
+
+QString trimmed(const QString &text)
+{
+    qsizetype begin, end;
+    trimBounds(text, begin, end);
     return text.mid(begin, end - begin);
 }
 
@@ -37,12 +44,8 @@ double ReadNumber(const QString &text)
 {
     // Syntax: optional sign, digits with at most one point (a comma counts as the point),
     // an optional exponent; blanks and control characters around it are ignored.
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
+    qsizetype begin, end;
+    trimBounds(text, begin, end);
     const qsizetype length = end - begin;
     // Typed numbers fit the stack buffer; a long text (many digits) takes the heap.
     QVarLengthArray<char, 128> storage(length > 0 ? length : 1);

@@ -95,10 +95,8 @@ void TStressEngine::Calculate()
 
         const qint32 N = nfrompp(st, cc, m0, LastBox);
 
-        TCalcValue *const factorSlots[] = {&Label44, &Label43, &Label45, &Label48, &Label47,
-                                           &Label46, &Label52, &Label51, &Label50};
-        for (int i = 0; i < 9; ++i)
-            factorSlots[i]->Caption = StepText(LastFactors[i], 0.01);
+        for (int i = fiFormFactor; i <= fiOverhang; ++i)
+            FactorSlot(i).Caption = StepText(LastFactors[i], 0.01);
         Label49.Caption = NumberText(StorTime1(st));
         Label53.Caption = NumberText(ConstrCond(cc));
         Label94.Caption = QString::number(N);
@@ -172,27 +170,18 @@ void TStressEngine::Calculate()
     Label32.Caption = StepText(LastBox, 0.001);
 
     LastFactors[fiFormFactor] = FF(L, B, H, asH);
-    Label44.Caption = StepText(LastFactors[fiFormFactor], 0.01);
     LastFactors[fiLengthWidth] = LBR(L / B);
-    Label43.Caption = StepText(LastFactors[fiLengthWidth], 0.01);
     LastFactors[fiPrinting] = prinfact(kind, typepr);
-    Label45.Caption = StepText(LastFactors[fiPrinting], 0.01);
     LastFactors[fiFlapGap] = FlapGap(fg);
-    Label48.Caption = StepText(LastFactors[fiFlapGap], 0.01);
     LastFactors[fiHumidity] = humif(hum);
-    Label47.Caption = StepText(LastFactors[fiHumidity], 0.01);
     LastFactors[fiStorageTime] = StorTime(st);
-    Label46.Caption = StepText(LastFactors[fiStorageTime], 0.01);
     LastFactors[fiStackDensity] = PalSpac(ps);
-    Label52.Caption = StepText(LastFactors[fiStackDensity], 0.01);
     LastFactors[fiInterlock] = ilock(il);
-    Label51.Caption = StepText(LastFactors[fiInterlock], 0.01);
     LastFactors[fiOverhang] = overhang(oh);
-    Label50.Caption = StepText(LastFactors[fiOverhang], 0.01);
     LastFactors[fiGostStorage] = StorTime1(st);
-    Label49.Caption = StepText(LastFactors[fiGostStorage], 0.01);
     LastFactors[fiGostCondition] = ConstrCond(cc);
-    Label53.Caption = StepText(LastFactors[fiGostCondition], 0.01);
+    for (int i = fiFormFactor; i <= fiGostCondition; ++i)
+        FactorSlot(i).Caption = StepText(LastFactors[i], 0.01);
 
     const QString sign = u' ' + CurrencyName;
     if (board == 0) {

@@ -57,6 +57,16 @@ const TCalcValue *TStressEngine::Slot(QStringView name) const
     return const_cast<TStressEngine *>(this)->Slot(name);
 }
 
+TCalcValue &TStressEngine::FactorSlot(int index)
+{
+    static constexpr TCalcValue TStressEngine::*labels[11] = {
+        &TStressEngine::Label44, &TStressEngine::Label43, &TStressEngine::Label45,
+        &TStressEngine::Label48, &TStressEngine::Label47, &TStressEngine::Label46,
+        &TStressEngine::Label52, &TStressEngine::Label51, &TStressEngine::Label50,
+        &TStressEngine::Label49, &TStressEngine::Label53};
+    return this->*labels[index];
+}
+
 const QStringList &TStressEngine::SlotNames()
 {
     static const QStringList names = [] {

@@ -228,6 +228,8 @@ public:
     const TCalcValue *Slot(QStringView name) const;
     // Every slot name in declaration order.
     static const QStringList &SlotNames();
+    // The result label of a factor (TFactorIndex): Label43..Label53 in the window's order.
+    TCalcValue &FactorSlot(int index);
 
     // ---- Operations -------------------------------------------------------------------
     // Parameters keep the engine's names: pr flute profile index (RadioGroup3), st storage

@@ -174,21 +174,21 @@ void TStressEngine::Statistics(qint32 Seed)
         }
     }
 
-    const auto factor = [this](int index, double value, TCalcValue &slot) {
+    const auto factor = [this](int index, double value) {
         LastFactors[index] = value;
-        slot.Caption = StepText(value, 0.01);
+        FactorSlot(index).Caption = StepText(value, 0.01);
     };
-    factor(fiFormFactor, FF(L, W, H, asH), Label44);
-    factor(fiLengthWidth, LBR(L / W), Label43);
-    factor(fiPrinting, prinfact(kind, typepr), Label45);
-    factor(fiFlapGap, FlapGap(fg), Label48);
-    factor(fiHumidity, humif(hm), Label47);
-    factor(fiStorageTime, StorTime(st), Label46);
-    factor(fiStackDensity, PalSpac(ps), Label52);
-    factor(fiInterlock, ilock(il), Label51);
-    factor(fiOverhang, overhang(oh), Label50);
-    factor(fiGostStorage, StorTime1(st), Label49);
-    factor(fiGostCondition, ConstrCond(cc), Label53);
+    factor(fiFormFactor, FF(L, W, H, asH));
+    factor(fiLengthWidth, LBR(L / W));
+    factor(fiPrinting, prinfact(kind, typepr));
+    factor(fiFlapGap, FlapGap(fg));
+    factor(fiHumidity, humif(hm));
+    factor(fiStorageTime, StorTime(st));
+    factor(fiStackDensity, PalSpac(ps));
+    factor(fiInterlock, ilock(il));
+    factor(fiOverhang, overhang(oh));
+    factor(fiGostStorage, StorTime1(st));
+    factor(fiGostCondition, ConstrCond(cc));
 
     const quint16 count = quint16(trials);
     LastPP = Q_alpha(s[sPP], count, alpha);

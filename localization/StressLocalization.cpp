@@ -36,3 +36,14 @@ void SetLanguage(const QString &code)
     }
     activeCode() = chosen;
 }
+
+// Only the source language exists so far: every text stands as written.
+QString Translate(const QString &text)
+{
+    return text;
+}
+
+QString TranslateLabelled(const QString &text)
+{
+    return Translate(text);
+}

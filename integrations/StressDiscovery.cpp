@@ -154,18 +154,6 @@ bool isKnownName(const QString &path, const QStringList &names)
     return false;
 }
 
-// A program named without a folder, as a desktop launcher would find it: in the absolute
-// PATH entries only.
-QString inSearchPath(const QString &name, const TDiscoveryPlaces &places)
-{
-    for (const QString &dir : places.PathDirs) {
-        const QString path = joined(dir, name);
-        if (IsExecutableFile(path))
-            return path;
-    }
-    return {};
-}
-
 void scanDesktopFolder(const QString &dir, int depthLeft, const QStringList &names,
                        const TDiscoveryPlaces &places, const TStopRequested &stop, TPick &pick)
 {
@@ -178,9 +166,8 @@ void scanDesktopFolder(const QString &dir, int depthLeft, const QStringList &nam
         if (stopped(stop))
             return;
         const QString file = joined(dir, entry);
-        QString program = CleanPath(DesktopEntryProgram(file), places.Environment);
-        if (!program.contains(u'/'))
-            program = program.isEmpty() ? QString() : inSearchPath(program, places);
+        // A bare name ("trenova %f") is what the PATH search above has already looked for.
+        const QString program = CleanPath(DesktopEntryProgram(file), places.Environment);
         if (!QDir::isAbsolutePath(program) || !isKnownName(program, names))
             continue;
         pick.offer(program, DesktopEntryScore, TDiscoverySource::DesktopEntry, file);

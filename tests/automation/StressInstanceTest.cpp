@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include <csignal>
@@ -325,6 +327,42 @@ TEST_F(StressInstanceTest, OversizedRequestIsNotAccepted)
     EXPECT_EQ(runSecond({u"{\"ok\": 1}"_s}).exitCode, 0);
     EXPECT_TRUE(first.waitFor(u"restore"_s));
     EXPECT_EQ(first.calls(), (QStringList{u"import 9: {\"ok\": 1}"_s, u"restore"_s}));
+}
+
+TEST_F(StressInstanceTest, HandlerNeverEnteredTwice)
+{
+    // A handler that spins an event loop (a message box, say) sees the next sender only
+    // after it has returned.
+    TStressInstance instance(runtime.path());
+    ASSERT_TRUE(instance.TakeLock());
+    int depth = 0, deepest = 0;
+    QStringList received;
+    instance.Listen([&](const QString &text) {
+        deepest = qMax(deepest, ++depth);
+        received << text;
+        QEventLoop nested;
+        QTimer::singleShot(300, &nested, &QEventLoop::quit);
+        nested.exec();
+        --depth;
+        return HandoffAccepted;
+    });
+
+    QProcess a, b;
+    QEventLoop loop;
+    int finished = 0;
+    for (QProcess *p : {&a, &b})
+        QObject::connect(p, &QProcess::finished, &loop, [&] {
+            if (++finished == 2)
+                loop.quit();
+        });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    a.start(PeerProgram, {runtime.path(), u"a.json"_s});
+    b.start(PeerProgram, {runtime.path(), u"b.json"_s});
+    loop.exec();
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    EXPECT_EQ(received.size(), 2);
+    EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(StressInstanceTest, OneLockPerFolderAndOnlyAPrivateFolder)

@@ -66,6 +66,12 @@ public:
         connect(&FDeadline, &QTimer::timeout, this, &THandoffConnection::Stalled);
         connect(socket, &QLocalSocket::readyRead, this, &THandoffConnection::Read);
         connect(socket, &QLocalSocket::disconnected, this, &THandoffConnection::Close);
+    }
+
+    // Separate from construction: reading may answer and close at once, and the owner must
+    // know the connection by then.
+    void Start()
+    {
         FDeadline.start();
         Read();
     }
@@ -173,11 +179,15 @@ void TStressInstance::PrepareFolder()
     const QByteArray path = QFile::encodeName(FFolder);
     if (QFile::encodeName(SocketPath()).size() > MaxSocketPathBytes)
         throw EDataError(u"Путь папки программы слишком длинный для канала передачи JSON: %1"_s.arg(FFolder));
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        throw EDataError(u"Не удалось создать папку %1: %2"_s.arg(FFolder, SystemMessage(errno)));
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        throw EDataError(u"Не удалось создать папку %1: %2"_s.arg(FFolder, SystemMessage(error)));
+    }
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0)
-        throw EDataError(u"Не удалось открыть папку %1: %2"_s.arg(FFolder, SystemMessage(errno)));
+    if (::lstat(path.constData(), &info) != 0) {
+        const int error = errno;
+        throw EDataError(u"Не удалось открыть папку %1: %2"_s.arg(FFolder, SystemMessage(error)));
+    }
     // Anyone who could write here could plant a lock or a socket for us to trust.
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
         throw EDataError(u"Папка %1 не принадлежит текущему пользователю или доступна другим. "
@@ -238,7 +248,9 @@ void TStressInstance::AcceptClients()
             socket->deleteLater();
             continue;
         }
-        FClients.append(new THandoffConnection(socket, this));
+        auto *client = new THandoffConnection(socket, this);
+        FClients.append(client);
+        client->Start();
     }
 }
 

@@ -63,8 +63,11 @@ public:
 
     // First copy only: listens at SocketPath() (user-only access), replacing a socket file
     // left by a copy that died. Each complete request frame is passed to handler from the
-    // event loop of this thread; one at a time, in order of arrival. Raises EDataError when
-    // it cannot listen.
+    // event loop of this thread, one at a time in order of arrival (a handler that spins an
+    // event loop is not entered again meanwhile); its result is the reply. The handler must
+    // not destroy this object. Malformed frames are answered 0 without calling it; a sender
+    // that has not sent its whole frame within StallMs is dropped. Raises EDataError when it
+    // cannot listen.
     void Listen(THandoffHandler handler);
     bool IsListening() const;
 

@@ -194,9 +194,12 @@ void TReportBuilder::papers()
     for (int row = 0; row < rows; ++row) {
         for (int f = 0; f < fields.size(); ++f) {
             const QString &name = fields.at(f).Name;
-            if (isPartner(name))
+            // An empty field says nothing about the paper; its line would be noise.
+            if (isPartner(name) || raw.CellIsNull(row, f))
                 continue;
             QString text = raw.CellText(row, f);
+            if (text.trimmed().isEmpty())
+                continue;
             const int partner = partnerOf(name);
             if (partner >= 0 && !raw.CellIsNull(row, partner)) {
                 bool number = false;

@@ -1,5 +1,7 @@
 #include "UTrenovaReport.h"
 
+#include "LocalTimeText.h"
+
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImageWriter>
@@ -103,27 +105,9 @@ QFont ReportFont(const QString &family, qreal points, bool bold)
     return font;
 }
 
-// A long time format without its time-zone field ("t"), which desktop long times do not show.
-static QString WithoutTimeZone(const QString &format)
-{
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (c == u't' && !quoted)
-            continue;
-        out += c;
-    }
-    return out.simplified();
-}
-
 QString ReportDateLine(const TReportData &data, const TReportText &text)
 {
-    const QString timeFormat = WithoutTimeZone(data.Locale.timeFormat(QLocale::LongFormat));
-    const QString stamp = data.Locale.toString(data.GeneratedAt.date(), QLocale::ShortFormat) + u' '
-                          + data.Locale.toString(data.GeneratedAt.time(), timeFormat);
-    return text(u"GeneratedAt"_s, u"Дата формирования:"_s) + u' ' + stamp;
+    return text(u"GeneratedAt"_s, u"Дата формирования:"_s) + u' ' + LocalDateTimeText(data.GeneratedAt, data.Locale);
 }
 
 QImage DrawReportPage(const TReportData &data, const TReportText &text)

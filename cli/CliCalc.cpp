@@ -10,6 +10,6 @@ int runCalc(const QStringList &args)
     return RunCalculationCommand(args, false);
 }
 
-const CliRegistration registration{u"calc"_s, u"calc    [STATE] [--request REQ]"_s, &runCalc};
+const CliRegistration registration{u"calc"_s, u"calc    [STATE] [--request REQ] [--report FILE.pdf [--time ISO-TIME] [--language CODE]]"_s, &runCalc};
 
 } // namespace

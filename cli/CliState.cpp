@@ -6,7 +6,9 @@
 #include "StressIniFile.h"
 #include "StressJsonInput.h"
 #include "StressJsonWriter.h"
+#include "StressLocalization.h"
 #include "StressNumbers.h"
+#include "StressPdf.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
 
@@ -249,7 +251,8 @@ int RunStateCommand(const QString &command, const std::function<int()> &body)
     }
 }
 
-QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series)
+QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
+                           const QString &reportPath)
 {
     TJsonWriter w;
     w.beginObject();
@@ -284,6 +287,8 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     }
     if (series)
         w.member(u"seed", qint64(result.Seed));
+    if (!reportPath.isEmpty())
+        w.member(u"report", reportPath);
     w.endObject();
     return w.text();
 }
@@ -294,27 +299,48 @@ int RunCalculationCommand(const QStringList &arguments, bool series)
     return RunStateCommand(command, [&]() {
         QStringList args = arguments;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions options =
-            ParseStateOptions(args, series ? QStringList{u"--seed"_s} : QStringList{}, taken);
+        QStringList extra = ReportOptionNames();
+        if (series)
+            extra << u"--seed"_s;
+        const TCliStateOptions options = ParseStateOptions(args, extra, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
         qint32 seed = 0;
         if (series) {
-            if (taken.isEmpty())
+            QString seedText;
+            bool seedGiven = false;
+            for (const auto &[name, value] : taken)
+                if (name == u"--seed") {
+                    seedText = value;
+                    seedGiven = true;
+                }
+            if (!seedGiven)
                 throw TUsageError(u"--seed N is required"_s);
-            if (!TryReadInteger(taken.last().second, seed))
-                throw TUsageError(u"--seed: a 32-bit integer is expected, not \""_s + taken.last().second + u'"');
+            if (!TryReadInteger(seedText, seed))
+                throw TUsageError(u"--seed: a 32-bit integer is expected, not \""_s + seedText + u'"');
         }
+        const TCliReportOptions report = ReadReportOptions(taken);
+        if (report.File.isEmpty() && (report.Time.isValid() || report.HasLanguage))
+            throw TUsageError(u"--time and --language go with --report FILE.pdf"_s);
         TCliSession session(options);
+        SetLanguage(report.HasLanguage ? report.Language : session.Interface.Language);
         TCalcFlowResult result;
+        QStringList lines;
         try {
             if (series)
                 SetRandSeed(seed);
             result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
+            if (!report.File.isEmpty())
+                lines = SessionReportLines(session, result, series, report.Time);
         } catch (const EStressError &e) {
             return PrintFailure(CalculationFailurePrefix(series) + e.message());
         }
-        PrintJson(CalculationJson(session.Engine, result, series));
+        QString reportPath;
+        if (!report.File.isEmpty()) {
+            SaveReportPdf(lines, report.File);
+            reportPath = QFileInfo(report.File).absoluteFilePath();
+        }
+        PrintJson(CalculationJson(session.Engine, result, series, reportPath));
         return 0;
     });
 }

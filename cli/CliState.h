@@ -4,6 +4,7 @@
 #include "StressModel.h"
 #include "StressSettings.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -82,8 +83,26 @@ int PrintUsageError(const QString &command, const QString &message);
 // Runs a calc or series command body with the common error handling.
 int RunStateCommand(const QString &command, const std::function<int()> &body);
 
-// The success document of calc and series.
-QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series);
+// The success document of calc and series; `reportPath`, when given, names the PDF report
+// written beside it.
+QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
+                           const QString &reportPath = QString());
 
 // The body of calc (series = false) and series: STATE, then the calculation flow.
 int RunCalculationCommand(const QStringList &args, bool series);
+
+// The report options of calc, series and report (CliReport.cpp).
+struct TCliReportOptions
+{
+    QString File;          // --report FILE.pdf: write the report there (calc, series)
+    QDateTime Time;        // --time ISO-TIME: the report's time; invalid: the current time
+    QString Language;      // --language CODE: the report's language instead of the settings'
+    bool HasLanguage = false;
+};
+// The option names, for ParseStateOptions' `extra`.
+QStringList ReportOptionNames();
+// Reads them out of what ParseStateOptions took; a time that is not ISO 8601 is a usage error.
+TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken);
+// The report lines of the session's calculation, built exactly as the window builds them.
+QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                               const QDateTime &time);

@@ -127,9 +127,16 @@ void SetLanguage(const QString &code)
     QString chosen = knownCode(code);
     if (chosen.isEmpty())
         chosen = u"ru"_s;
-
     // The Russian table is loaded like the others but never consulted.
-    const QList<QPair<QString, QString>> entries = ParseTranslationTable(tableBytes(chosen));
+    SetLanguageTable(chosen, tableBytes(chosen));
+}
+
+void SetLanguageTable(const QString &code, const QByteArray &utf8)
+{
+    QString chosen = knownCode(code);
+    if (chosen.isEmpty())
+        chosen = u"ru"_s;
+    const QList<QPair<QString, QString>> entries = ParseTranslationTable(utf8);
     QHash<QString, QString> lookup;
     lookup.reserve(entries.size());
     for (const auto &[name, value] : entries) {

@@ -27,6 +27,10 @@ QString CurrentLanguage();
 // leaves the active language as it was.
 void SetLanguage(const QString &code);
 
+// As SetLanguage, with a table given as its file text instead of the built-in one (for
+// checking a table under work, and for tests).
+void SetLanguageTable(const QString &code, const QByteArray &utf8);
+
 // The text in the active language. Nothing is looked up while Russian is active or for an
 // empty text. Otherwise the text trimmed of characters up to U+0020 at both ends is looked
 // up without regard to letter case (Cyrillic included), the first matching line winning;

@@ -169,3 +169,19 @@ TEST_F(Localization, TheManualFollowsTheLanguageAndFallsBackToRussian)
     SetLanguage(u"ru"_s);
     EXPECT_EQ(ManualFileName(dir.path()), ru);
 }
+
+// The build puts the manual beside the programs, where the window opens it; the pages load
+// nothing from elsewhere, so they open offline and from any install folder.
+TEST_F(Localization, TheManualStandsBesideTheProgramsAndIsSelfContained)
+{
+    const QString helpDir = QStringLiteral(TEST_BINARY_DIR "/bin/help");
+    for (const QString &code : {u"ru"_s, u"en"_s}) {
+        SetLanguage(code);
+        QFile page(ManualFileName(helpDir));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+        const QByteArray html = page.readAll();
+        EXPECT_TRUE(html.contains("<html lang=\"" + code.toLatin1() + "\">")) << code.toStdString();
+        EXPECT_FALSE(html.contains("src=")) << code.toStdString();
+        EXPECT_FALSE(html.contains("://")) << code.toStdString();
+    }
+}

@@ -194,12 +194,9 @@ void TReportBuilder::papers()
     for (int row = 0; row < rows; ++row) {
         for (int f = 0; f < fields.size(); ++f) {
             const QString &name = fields.at(f).Name;
-            // An empty field says nothing about the paper; its line would be noise.
-            if (isPartner(name) || raw.CellIsNull(row, f))
+            if (isPartner(name))
                 continue;
-            QString text = raw.CellText(row, f);
-            if (text.trimmed().isEmpty())
-                continue;
+            QString text = raw.CellIsNull(row, f) ? QString() : raw.CellText(row, f);
             const int partner = partnerOf(name);
             if (partner >= 0 && !raw.CellIsNull(row, partner)) {
                 bool number = false;

@@ -220,11 +220,16 @@ void PrintJson(const QByteArray &json)
     std::fflush(stdout);
 }
 
-int PrintFailure(const QString &message)
+QByteArray FailureJson(const QString &message)
 {
     TJsonWriter w;
     w.beginObject().member(u"ok", false).member(u"error", message).endObject();
-    PrintJson(w.text());
+    return w.text();
+}
+
+int PrintFailure(const QString &message)
+{
+    PrintJson(FailureJson(message));
     return 1;
 }
 

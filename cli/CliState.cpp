@@ -264,10 +264,14 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
         w.beginArray().value(row.Title).value(row.Value).endArray();
     w.endArray();
     w.key(u"labels").beginObject();
-    for (const QString &name : TStressEngine::SlotNames()) {
-        if (!name.startsWith(u"Label"))
-            continue;
-        const QString &caption = engine.Slot(name)->Caption;
+    // The result labels in declaration order, by member: batch answers thousands of these.
+    static constexpr std::pair<QStringView, TCalcValue TStressEngine::*> labels[] = {
+#define CORVANE_LABEL_ENTRY(name) {u"" #name, &TStressEngine::name},
+        CORVANE_LABEL_SLOTS(CORVANE_LABEL_ENTRY)
+#undef CORVANE_LABEL_ENTRY
+    };
+    for (const auto &[name, slot] : labels) {
+        const QString &caption = (engine.*slot).Caption;
         if (!caption.isEmpty())
             w.member(name, caption);
     }

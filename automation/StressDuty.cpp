@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <csignal>
@@ -399,7 +400,7 @@ void TDutyWatcher::RecoverInterrupted()
             continue; // still being processed, or already gone
         struct stat opened{}, named{};
         if (file.fd() >= 0
-            && (::fstat(file.fd(), &opened) != 0 || ::lstat(nativeName(path).constData(), &named) != 0
+            && (::fstat(file.fd(), &opened) != 0 || ::stat(nativeName(path).constData(), &named) != 0
                 || !sameFile(opened, named)))
             continue; // renamed by someone else meanwhile
         if (file.fd() >= 0 && renameNoReplace(path, request) == 0)
@@ -416,49 +417,40 @@ void TDutyWatcher::Poll()
     if (Busy || Suspended || !Settings.Enabled || !Calculate)
         return;
     Busy = true;
+    const auto notBusy = qScopeGuard([this] { Busy = false; });
 
     TDutyOutcome outcome;
     TFileHandle file;
-    QString requestPath, processing; // processing: claimed and still under that name
-    bool handled = false;
+    QString processing; // the claimed request while it is under its processing name
     try {
         const QString watched = ResolveDutyFolder(Settings.InputDir, BaseDir);
-        requestPath = watched + Settings.FileName;
+        const QString requestPath = watched + Settings.FileName;
+        outcome.Request = requestPath;
         const QByteArray requestName = nativeName(requestPath);
         struct stat st{};
         if (::lstat(requestName.constData(), &st) != 0) {
             if (errno != ENOENT)
                 throw EDataError(fileError(errno, requestPath));
+            // A folder that went away would leave duty waiting for ever in silence.
+            if (!QFileInfo(watched).isDir())
+                throw EDataError(u"Каталог наблюдения не существует."_s);
             // A request a killed process left under its processing name goes back first.
             RecoverInterrupted();
-            if (::lstat(requestName.constData(), &st) != 0) {
-                Busy = false;
+            if (::lstat(requestName.constData(), &st) != 0)
                 return;
-            }
         }
 
         file.reset(openAndLock(requestPath));
         if (file.fd() < 0) {
-            if (errno == ENOENT || errno == EWOULDBLOCK) { // taken by another watcher
-                Busy = false;
+            if (errno == ENOENT || errno == EWOULDBLOCK) // taken by another watcher
                 return;
-            }
-            handled = true;
-            outcome.Request = requestPath;
             throw EDataError(fileError(errno, requestPath));
         }
-        if (::fstat(file.fd(), &st) != 0) {
-            handled = true;
-            outcome.Request = requestPath;
+        if (::fstat(file.fd(), &st) != 0)
             throw EDataError(fileError(errno, requestPath));
-        }
-        if (probeWriters(file.fd(), st) == TWriterState::Writing) {
-            Busy = false;
+        if (probeWriters(file.fd(), st) == TWriterState::Writing)
             return;
-        }
 
-        handled = true;
-        outcome.Request = requestPath;
         if (st.st_size > MaxRequestBytes)
             throw EDataError(u"JSON больше 1 МБ."_s);
 
@@ -466,22 +458,17 @@ void TDutyWatcher::Poll()
         const QString guid = DutyGuidText(NewGuid());
         const QString candidate = requestPath + u".processing-"_s + stamp + u'-' + guid;
         if (const int error = renameNoReplace(requestPath, candidate)) {
-            if (error == ENOENT) { // someone else took the file
-                handled = false;
-                Busy = false;
+            if (error == ENOENT) // someone else took the file
                 return;
-            }
             throw EDataError(fileError(error, requestPath));
         }
         releaseLease(file.fd());
         struct stat claimed{};
-        if (::lstat(nativeName(candidate).constData(), &claimed) != 0 || !sameFile(claimed, st)) {
+        if (::stat(nativeName(candidate).constData(), &claimed) != 0 || !sameFile(claimed, st)) {
             // Another watcher finished the file we opened and a new request took its name
             // before our rename: that one was never checked. Put it back for the next tick;
             // if its name is taken again, recovery returns it later.
             renameNoReplace(candidate, requestPath);
-            handled = false;
-            Busy = false;
             return;
         }
         processing = candidate;
@@ -525,21 +512,18 @@ void TDutyWatcher::Poll()
         Timer.stop();
         struct stat st{};
         if (!processing.isEmpty() && ::lstat(nativeName(processing).constData(), &st) == 0
-            && renameNoReplace(processing, requestPath) != 0)
+            && renameNoReplace(processing, outcome.Request) != 0)
             message += u'\n' + KeptPrefix + processing;
-        handled = true;
-        outcome.Request = requestPath;
         outcome.Error = SuspendedPrefix + message;
         deliver(OnError, outcome.Error);
     }
     file.reset(); // the claim lock ends only once the request is gone or back
-    if (handled && OnProcessed) {
+    if (OnProcessed) {
         try {
             OnProcessed(outcome);
         } catch (...) {
         }
     }
-    Busy = false;
 }
 
 TDutySuspension::TDutySuspension(TDutyWatcher *watcher) : FWatcher(watcher)

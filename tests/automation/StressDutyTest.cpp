@@ -404,6 +404,17 @@ TEST_F(StressDutyTest, FileSystemFailuresSuspendWithTheSystemMessage)
     }
 }
 
+TEST_F(StressDutyTest, AWatchedFolderThatGoesAwaySuspends)
+{
+    watcher.Apply(settings);
+    poll();
+    EXPECT_TRUE(outcomes.isEmpty()); // nothing to do is no error
+    ASSERT_TRUE(QDir(path(u"in"_s)).removeRecursively());
+    poll();
+    EXPECT_EQ(errors, QStringList{Suspended + u"Каталог наблюдения не существует."_s});
+    EXPECT_FALSE(watcher.Settings.Enabled);
+}
+
 TEST_F(StressDutyTest, AFullDiskLeavesNoFileUnderAFinalName)
 {
     // Files may not grow past the limit, as on a full disk: first the report cannot be

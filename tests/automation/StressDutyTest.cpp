@@ -356,11 +356,12 @@ TEST_F(StressDutyTest, AFileStillBeingWrittenWaits)
     EXPECT_EQ(files(u"in"_s), QStringList{u"input.json"_s});
     EXPECT_TRUE(watcher.Settings.Enabled);
 
+    // Closed just now: the lease, not the time, lets it through at once; a reader does not
+    // hold it back.
     writer.write(GoodRequest.mid(20));
     writer.close();
-    ASSERT_TRUE(QFile(path(u"in/input.json"_s)).open(QIODevice::ReadOnly)); // a reader does not matter
-    QFile(path(u"in/input.json"_s)).setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                               QFileDevice::FileModificationTime);
+    QFile reader(path(u"in/input.json"_s));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
     poll();
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_TRUE(outcomes.first().Error.isEmpty()) << outcomes.first().Error.toStdString();

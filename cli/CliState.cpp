@@ -222,11 +222,16 @@ void PrintJson(const QByteArray &json)
     std::fflush(stdout);
 }
 
-int PrintFailure(const QString &message)
+QByteArray FailureJson(const QString &message)
 {
     TJsonWriter w;
     w.beginObject().member(u"ok", false).member(u"error", message).endObject();
-    PrintJson(w.text());
+    return w.text();
+}
+
+int PrintFailure(const QString &message)
+{
+    PrintJson(FailureJson(message));
     return 1;
 }
 
@@ -262,10 +267,14 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
         w.beginArray().value(row.Title).value(row.Value).endArray();
     w.endArray();
     w.key(u"labels").beginObject();
-    for (const QString &name : TStressEngine::SlotNames()) {
-        if (!name.startsWith(u"Label"))
-            continue;
-        const QString &caption = engine.Slot(name)->Caption;
+    // The result labels in declaration order, by member: batch answers thousands of these.
+    static constexpr std::pair<QStringView, TCalcValue TStressEngine::*> labels[] = {
+#define CORVANE_LABEL_ENTRY(name) {u"" #name, &TStressEngine::name},
+        CORVANE_LABEL_SLOTS(CORVANE_LABEL_ENTRY)
+#undef CORVANE_LABEL_ENTRY
+    };
+    for (const auto &[name, slot] : labels) {
+        const QString &caption = (engine.*slot).Caption;
         if (!caption.isEmpty())
             w.member(name, caption);
     }

@@ -75,7 +75,9 @@ private:
 
 // Writes one JSON document and a line break to stdout.
 void PrintJson(const QByteArray &json);
-// Prints {"ok":false,"error":<message>} and returns 1.
+// The failure document {"ok":false,"error":<message>}.
+QByteArray FailureJson(const QString &message);
+// Prints FailureJson and returns 1.
 int PrintFailure(const QString &message);
 // Prints the usage error and returns 2.
 int PrintUsageError(const QString &command, const QString &message);

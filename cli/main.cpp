@@ -49,7 +49,7 @@ bool needsGui(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if ((i == 1 && a == "pdf") || a == "--report" || a.startsWith("--report="))
+        if ((i == 1 && (a == "pdf" || a == "duty")) || a == "--report" || a.startsWith("--report="))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "StressJsonInput.h"
 #include "StressJsonWriter.h"
 #include "StressLocalization.h"
+#include "StressReport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,21 +27,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The report text of one request: title, time, mode and the results, each line followed by
-// CR LF. It stands in for the window's full report text until that is shared.
-QString dutyReportText(const TStressEngine &engine, const TCalcFlowResult &result)
+// The report text of one request: the same lines the window's report holds.
+QString dutyReportText(const TStressEngine &engine, const TCalcFlowOptions &flow, const TCalcFlowResult &result)
 {
-    QStringList lines{u"ПРЕДЕЛЬНАЯ НАГРУЗКА"_s,
-                      u"Дата и время расчёта: "_s
-                          + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat),
-                      engine.CheckBox8.Checked ? u"Режим: обратная задача"_s : u"Режим: прямая задача"_s,
-                      QString(), u"Результаты"_s};
-    for (const TResultRow &row : result.Rows)
-        lines << row.Title + u": "_s + row.Value;
-    QString text;
-    for (const QString &line : lines)
-        text += line + u"\r\n"_s;
-    return text;
+    TReportInput input;
+    input.Engine = &engine;
+    input.PalletLText = flow.PalletLText;
+    input.PalletBText = flow.PalletBText;
+    input.GostLoadEdition = flow.GostLoadEdition;
+    input.Rows = result.Rows;
+    input.Time = QDateTime::currentDateTime();
+    return CalculationReport(BuildReportLines(input));
 }
 
 QByteArray outcomeJson(const TDutyOutcome &outcome)
@@ -125,7 +122,7 @@ int runDuty(const QStringList &arguments)
             TBoxInput input;
             ParseBoxInput(request, input);
             ApplyBoxInputValues(input, session.Engine);
-            return dutyReportText(session.Engine, RunCalculationFlow(session.Engine, flow));
+            return dutyReportText(session.Engine, flow, RunCalculationFlow(session.Engine, flow));
         };
         QString suspension;
         watcher.OnError = [&](const QString &message) {

@@ -51,7 +51,6 @@ TFooter::TFooter(TControls &controls, QWidget *parent) : QWidget(parent)
         button->setMinimumSize(150, 30);
         actions->addWidget(button);
     }
-    controls.Button(u"Button1"_s)->setDefault(true);
     actions->addStretch(1);
     layout->addWidget(ActionBar);
 

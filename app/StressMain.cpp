@@ -1,6 +1,9 @@
 #include "StressMain.h"
 
 #include "StressArtwork.h"
+#include "StressBanner.h"
+#include "StressBinding.h"
+#include "StressCalculation.h"
 #include "StressCalcFlow.h"
 #include "StressData.h"
 #include "StressDatasetModel.h"
@@ -33,7 +36,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -53,14 +55,6 @@ namespace {
 const QString EnterInputs = u"Введите исходные данные и выполните расчёт."_s;
 const QString SaveFailedPrefix = u"Не удалось сохранить данные: "_s;
 const QString InputJsonPrefix = u"Ошибка входного JSON: "_s;
-
-// The factor values of the page "Факторы", in the page's order.
-const QStringList FactorLabels{u"Label44"_s, u"Label43"_s, u"Label45"_s, u"Label48"_s, u"Label47"_s, u"Label46"_s,
-                               u"Label52"_s, u"Label51"_s, u"Label50"_s, u"Label49"_s, u"Label53"_s};
-
-QString editName(int i) { return u"Edit"_s + QString::number(i); }
-QString radioName(int i) { return u"RadioGroup"_s + QString::number(i); }
-QString checkName(int i) { return u"CheckBox"_s + QString::number(i); }
 
 // The message of the failure being handled.
 QString currentFailure()
@@ -86,85 +80,6 @@ public:
 private:
     bool &FLoading;
     bool FWas;
-};
-
-// The picture strip at the top: as wide as the window, its height in the picture's proportion.
-// On a screen too low for the window's stated size it is a slim strip that keeps the
-// picture's proportions, so that the pages keep their room.
-class TBanner : public QLabel
-{
-public:
-    explicit TBanner(QWidget *parent) : QLabel(parent), FPicture(CorvanePicture(u"TOP_STRIP"_s))
-    {
-        setObjectName(u"TopBanner"_s);
-        setPixmap(FPicture);
-        setScaledContents(true);
-        setMinimumWidth(1);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(105);
-    }
-
-    void SetCompact(bool compact)
-    {
-        FCompact = compact;
-        fitHeight();
-        update();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        fitHeight();
-    }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        if (!FCompact || FPicture.isNull()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter p(this);
-        const QImage image = FPicture.toImage();
-        p.fillRect(rect(), image.pixelColor(image.width() - 1, image.height() / 2));
-        const int w = int(std::lround(double(height()) * FPicture.width() / FPicture.height()));
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(QRect(0, 0, w, height()), FPicture);
-    }
-
-private:
-    void fitHeight()
-    {
-        const int height = FCompact ? CompactHeight : int(std::lround(width() * 105.0 / 921.0));
-        if (height != this->height())
-            setFixedHeight(height);
-    }
-
-    static constexpr int CompactHeight = 56;
-    QPixmap FPicture;
-    bool FCompact = false;
-};
-
-// The busy state of a calculation: wait cursor, "Расчёт" and the series button disabled.
-class TBusyState
-{
-public:
-    explicit TBusyState(TFStackingStrength &window) : FWindow(window)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        FWindow.Controls.Button(u"Button1"_s)->setEnabled(false);
-        FWindow.Controls.Button(u"Button9"_s)->setEnabled(false);
-        FWindow.ProgressBar1->setValue(0);
-    }
-    ~TBusyState()
-    {
-        QApplication::restoreOverrideCursor();
-        FWindow.Controls.Button(u"Button1"_s)->setEnabled(true);
-        FWindow.UpdateControlStates(); // decides about the series button
-    }
-
-private:
-    TFStackingStrength &FWindow;
 };
 
 } // namespace
@@ -351,38 +266,23 @@ void TFStackingStrength::FitToScreen()
     const QSize room = work.size() - frame;
     setMinimumSize(QSize(1000, 840).boundedTo(room));
     resize(QSize(1120, 880).boundedTo(room));
-    static_cast<TBanner *>(TopBanner)->SetCompact(room.height() < 840);
+    TopBanner->SetCompact(room.height() < 840);
     move(work.center() - QPoint(width() / 2, height() / 2 + frame.height() / 2));
 }
 
 // =======================================================================================
 // Controls and engine
 
-void TFStackingStrength::CopyControlsToSlots()
-{
-    for (int i = 1; i <= 36; ++i)
-        Engine->Slot(editName(i))->Text = Controls.Edit(editName(i))->text();
-    for (int i = 1; i <= 11; ++i)
-        Engine->Slot(radioName(i))->ItemIndex = Controls.Radio(radioName(i))->ItemIndex();
-    for (int i = 1; i <= 9; ++i)
-        Engine->Slot(checkName(i))->Checked = Controls.Check(checkName(i))->isChecked();
-}
-
 void TFStackingStrength::ControlsToEngine()
 {
-    CopyControlsToSlots();
+    ControlsToSlots(Controls, *Engine);
     ::ControlsToEngine(*Engine, PalletLEdit->text(), PalletBEdit->text());
 }
 
 void TFStackingStrength::EngineToControls()
 {
     TLoadingScope loading(Loading);
-    for (int i = 1; i <= 36; ++i)
-        SetBoxText(Controls.Edit(editName(i)), Engine->Slot(editName(i))->Text);
-    for (int i = 1; i <= 11; ++i)
-        Controls.Radio(radioName(i))->SetItemIndex(Engine->Slot(radioName(i))->ItemIndex);
-    for (int i = 1; i <= 9; ++i)
-        Controls.Check(checkName(i))->setChecked(Engine->Slot(checkName(i))->Checked);
+    SlotsToControls(*Engine, Controls);
 }
 
 void TFStackingStrength::SetStatus(const QString &text)
@@ -421,47 +321,7 @@ void TFStackingStrength::CalculateWithMessages(bool series)
 
 void TFStackingStrength::RunCalculation(bool series)
 {
-    const QList<TResultListRow> rows = ResultList->Rows();
-    const QStringList report = LastReport;
-    QStringList factors;
-    for (const QString &name : FactorLabels)
-        factors << Controls.Labels.value(name)->text();
-
-    Comparison.Begin();
-    try {
-        CalculateAndShow(series);
-    } catch (...) {
-        ResultList->SetRows(rows);
-        LastReport = report;
-        for (qsizetype i = 0; i < FactorLabels.size(); ++i)
-            Controls.Labels.value(FactorLabels.at(i))->setText(factors.at(i));
-        throw;
-    }
-    Comparison.Commit();
-}
-
-void TFStackingStrength::CalculateAndShow(bool series)
-{
-    CopyControlsToSlots();
-    TCalcFlowOptions options;
-    options.Series = series;
-    options.GostLoadEdition = GostLoadEdition;
-    options.PalletLText = PalletLEdit->text();
-    options.PalletBText = PalletBEdit->text();
-
-    TBusyState busy(*this);
-    const TCalcFlowResult result = RunCalculationFlow(*Engine, options);
-
-    QList<TResultListRow> rows;
-    for (const TResultRow &row : result.Rows)
-        rows << Comparison.AddRow(Translate(row.Title), row.TranslateValue ? Translate(row.Value) : row.Value,
-                                  row.Numeric, row.Key);
-    ResultList->SetRows(rows);
-    for (const QString &name : FactorLabels)
-        Controls.Labels.value(name)->setText(Engine->Slot(name)->Caption);
-    SetStatus(result.StatusTranslatable ? Translate(result.Status) : result.Status);
-    BuildReport(series, result.Seed);
-    ProgressBar1->setValue(100);
+    RunWindowCalculation(*this, series);
 }
 
 void TFStackingStrength::EngineProgress(qint32 position)
@@ -474,33 +334,15 @@ void TFStackingStrength::EngineProgress(qint32 position)
 
 void TFStackingStrength::UpdateControlStates()
 {
-    if (Loading)
-        return;
-    const bool direct = !Controls.Check(u"CheckBox8"_s)->isChecked();
-    const bool fixed = Controls.Check(u"CheckBox7"_s)->isChecked();
-    Controls.Edit(u"Edit5"_s)->setEnabled(fixed && direct);
-    Controls.UpDowns.value(u"UpDown1"_s)->setEnabled(fixed && direct);
-    Controls.Edit(u"Edit18"_s)->setEnabled(!fixed && direct);
-    Controls.Button(u"Button9"_s)->setEnabled(direct);
-    Controls.Edit(u"Edit36"_s)->setEnabled(direct);
-    double required = 0;
-    try {
-        required = ReadNumber(Controls.Edit(u"Edit36"_s)->text());
-    } catch (...) {
-        required = 0;
-    }
-    const bool mass = required == 0 || !direct;
-    Controls.Edit(u"Edit6"_s)->setEnabled(mass);
-    Controls.Edit(u"Edit24"_s)->setEnabled(mass);
-    Controls.Radio(u"RadioGroup9"_s)->setEnabled(Controls.Check(u"CheckBox3"_s)->isChecked()
-                                                 && Controls.Radio(u"RadioGroup6"_s)->ItemIndex() == 1);
+    if (!Loading)
+        ApplyControlStates(Controls);
 }
 
 void TFStackingStrength::Edit18Change()
 {
     if (Loading || Controls.Check(u"CheckBox7"_s)->isChecked())
         return;
-    CopyControlsToSlots();
+    ControlsToSlots(Controls, *Engine);
     LayersFromStackHeight(*Engine);
     TLoadingScope loading(Loading);
     SetBoxText(Controls.Edit(u"Edit5"_s), Engine->Edit5.Text);
@@ -518,11 +360,7 @@ void TFStackingStrength::RadioGroup6Click(bool byUser)
     // The profile that goes with a board type chosen by the user belongs to the raw-material
     // screens; here only the five-layer inputs follow the board type.
     (void)byUser;
-    const bool fiveLayer = Controls.Radio(u"RadioGroup6"_s)->ItemIndex() == 1;
-    Controls.Edit(u"Edit14"_s)->setVisible(fiveLayer);
-    Controls.Labels.value(u"Label56"_s)->setVisible(fiveLayer);
-    Controls.Edit(u"Edit29"_s)->setVisible(fiveLayer);
-    Controls.Labels.value(u"Label82"_s)->setVisible(fiveLayer);
+    ShowBoardTypeInputs(Controls);
     UpdateControlStates();
 }
 
@@ -537,15 +375,16 @@ void TFStackingStrength::LoadSettings()
     } catch (...) {
         // unreadable: the defaults stand, as for a missing file
     }
-    CopyControlsToSlots();
+    ControlsToSlots(Controls, *Engine);
     TInterfaceSettings ui;
     ui.GostLoadEdition = GostLoadEdition;
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
     ApplySettings(ini, *Engine, ui);
     for (int i = 1; i <= 11; ++i) {
-        TCalcValue *slot = Engine->Slot(radioName(i));
-        slot->ItemIndex = ClampRadioIndex(radioName(i), slot->ItemIndex);
+        const QString name = u"RadioGroup"_s + QString::number(i);
+        TCalcValue *slot = Engine->Slot(name);
+        slot->ItemIndex = ClampRadioIndex(name, slot->ItemIndex);
     }
     EngineToControls();
 
@@ -568,7 +407,7 @@ void TFStackingStrength::LoadSettings()
 void TFStackingStrength::SaveSettings()
 {
     TIniFile ini = TIniFile::load(FPaths.SettingsFile());
-    CopyControlsToSlots();
+    ControlsToSlots(Controls, *Engine);
     TInterfaceSettings ui;
     ui.GostLoadEdition = GostLoadEdition;
     ui.Language = CurrentLanguage();
@@ -785,7 +624,7 @@ void TFStackingStrength::ApplyBoxInput(const QString &request)
 {
     TBoxInput input;
     ParseBoxInput(request, input); // a request that cannot be read changes nothing
-    CopyControlsToSlots();
+    ControlsToSlots(Controls, *Engine);
     ApplyBoxInputValues(input, *Engine); // with the layer count from the stack height
     EngineToControls();
     RadioGroup6Click(false);

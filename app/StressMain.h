@@ -18,11 +18,11 @@
 #include "StressPaths.h"
 #include "StressResultList.h"
 
-class QLabel;
 class QProgressBar;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
+class TBanner;
 class TDatasetModel;
 class TFooter;
 class TResultView;
@@ -120,7 +120,7 @@ public:
 
     // ---- The window's parts ------------------------------------------------------------------
     TControls Controls;
-    QLabel *TopBanner = nullptr;
+    TBanner *TopBanner = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TFooter *Footer = nullptr;
     TResultView *ResultList = nullptr;
@@ -161,10 +161,8 @@ private:
     void BindGrids();
     void ConnectHandlers();
     void FitToScreen();
-    void CalculateAndShow(bool series);
     void CalculateWithMessages(bool series);
     bool FormClose();
-    void CopyControlsToSlots();
     void WriteInterfaceValue(const QString &name, const QString &value);
     void RestoreCurrencyChecks();
     void NotAvailableYet();

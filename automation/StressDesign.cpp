@@ -60,9 +60,28 @@ TDesignControl button(const QString &name, int page, const QString &caption)
     return make(name, TDesignKind::Button, page, caption);
 }
 
-TDesignControl inGroup(TDesignControl c, const QString &group)
+TDesignControl inGroup(TDesignControl c, const QString &group, TDesignGroupStyle style)
 {
     c.Group = group;
+    c.GroupStyle = style;
+    return c;
+}
+
+TDesignControl beside(TDesignControl c)
+{
+    c.Column = 1;
+    return c;
+}
+
+TDesignControl sameRow(TDesignControl c)
+{
+    c.SameRow = true;
+    return c;
+}
+
+TDesignControl labelled(TDesignControl c, const QString &labelName)
+{
+    c.LabelName = labelName;
     return c;
 }
 
@@ -90,17 +109,18 @@ QList<TDesignControl> buildControls()
 {
     const QString sizes = u"Размеры ящика, мм"_s;
     const QString kit = u"Комплект:"_s;
+    using enum TDesignGroupStyle;
     return {
         // Размеры ящика
-        inGroup(edit(u"Edit1"_s, 1, u"Длина"_s, QString(), u"мм"_s), sizes),
-        inGroup(edit(u"Edit2"_s, 1, u"Ширина"_s, QString(), u"мм"_s), sizes),
-        inGroup(edit(u"Edit3"_s, 1, u"Высота"_s, QString(), u"мм"_s), sizes),
+        inGroup(edit(u"Edit1"_s, 1, u"Длина"_s, QString(), u"мм"_s), sizes, Frame),
+        inGroup(edit(u"Edit2"_s, 1, u"Ширина"_s, QString(), u"мм"_s), sizes, Frame),
+        inGroup(edit(u"Edit3"_s, 1, u"Высота"_s, QString(), u"мм"_s), sizes, Frame),
         edit(u"Edit33"_s, 1, u"Описание"_s, QString()),
-        radio(u"RadioGroup1"_s, 1, u"Вертикальный размер"_s, {u"Длина"_s, u"Ширина"_s, u"Высота"_s}, 2),
+        beside(radio(u"RadioGroup1"_s, 1, u"Вертикальный размер"_s, {u"Длина"_s, u"Ширина"_s, u"Высота"_s}, 2)),
         button(u"Button10"_s, 1, u"Сохранить"_s),
         button(u"Button11"_s, 1, u"Удалить"_s),
-        radio(u"RadioGroup10"_s, 1, u"Определять марку для трёхслойного гофрокартона"_s,
-              {u"По сумме колец"_s, u"По ECT"_s}, 1),
+        beside(radio(u"RadioGroup10"_s, 1, u"Определять марку для трёхслойного гофрокартона"_s,
+                     {u"По сумме колец"_s, u"По ECT"_s}, 1)),
 
         // Условия хранения
         withUpDown(edit(u"Edit8"_s, 2, u"Влажность, %"_s, u"50"_s, u"%"_s, u"Edit19"_s), u"UpDown2"_s, 0, 100),
@@ -109,35 +129,35 @@ QList<TDesignControl> buildControls()
         deviation(u"Edit20"_s, 2, u"мм²"_s),
         edit(u"Edit11"_s, 2, u"Макс. расстояние между ящиками в укладке, мм"_s, u"0"_s, u"мм"_s, u"Edit21"_s),
         deviation(u"Edit21"_s, 2, u"мм"_s),
-        radio(u"RadioGroup5"_s, 2, u"Связка"_s, {u"Нет"_s, u"Частично"_s, u"Полная"_s}, 0),
+        beside(radio(u"RadioGroup5"_s, 2, u"Связка"_s, {u"Нет"_s, u"Частично"_s, u"Полная"_s}, 0)),
         edit(u"Edit18"_s, 2, u"Максимальная высота штабеля, мм"_s, u"1950"_s, u"мм"_s),
         withUpDown(edit(u"Edit5"_s, 2, u"Количество слоев в штабеле"_s, u"6"_s, QString(), u"Edit22"_s),
                    u"UpDown1"_s, 2, 200),
         withHint(deviation(u"Edit22"_s, 2, QString()),
                  u"Исходный алгоритм использует равномерное отклонение Round(n + параметр × (Random − 0.5))."_s),
-        check(u"CheckBox7"_s, 2, u"Фиксировать"_s),
+        sameRow(check(u"CheckBox7"_s, 2, u"Фиксировать"_s)),
         edit(u"Edit34"_s, 2, u"Количество поддонов в штабеле"_s, u"1"_s),
 
         // Конструкция
-        radio(u"RadioGroup7"_s, 3, u"Тип изделия"_s, {u"Ящик"_s, u"Высечка"_s}, 0),
+        beside(radio(u"RadioGroup7"_s, 3, u"Тип изделия"_s, {u"Ящик"_s, u"Высечка"_s}, 0)),
         check(u"CheckBox1"_s, 3, u"Имеются вырубные отверстия"_s),
         edit(u"Edit10"_s, 3, u"Расстояние между клапанами, мм"_s, u"0"_s, u"мм"_s, u"Edit23"_s),
         deviation(u"Edit23"_s, 3, u"мм"_s),
-        inGroup(check(u"CheckBox6"_s, 3, u"Вкладка"_s), kit),
-        inGroup(check(u"CheckBox4"_s, 3, u"Прокладка"_s), kit),
-        inGroup(check(u"CheckBox5"_s, 3, u"Обечайка"_s), kit),
+        inGroup(check(u"CheckBox6"_s, 3, u"Вкладка"_s), kit, Lead),
+        inGroup(check(u"CheckBox4"_s, 3, u"Прокладка"_s), kit, Lead),
+        inGroup(check(u"CheckBox5"_s, 3, u"Обечайка"_s), kit, Lead),
 
         // Печать
         radio(u"RadioGroup2"_s, 4, u"Печать"_s,
               {u"Образец"_s, u"Нет"_s, u"Простая"_s, u"Средняя"_s, u"Сложная"_s, u"Полная"_s}, 1),
-        radio(u"RadioGroup4"_s, 4, u"Вид печати"_s, {u"FLEXO"_s, u"QUICK"_s}, 1),
+        beside(radio(u"RadioGroup4"_s, 4, u"Вид печати"_s, {u"FLEXO"_s, u"QUICK"_s}, 1)),
 
         // Продукт
         edit(u"Edit6"_s, 5, u"Максимальный вес в ящике, кг:"_s, u"2.5"_s, u"кг"_s, u"Edit24"_s),
         deviation(u"Edit24"_s, 5, u"кг"_s),
         inGroup(withHint(edit(u"Edit36"_s, 5, u"Требуемый ВСТ, Н"_s, u"0"_s, u"Н"_s),
                          u"Заменяет PP (требуемый BCT). Коэффициенты лабораторного сжатия и хранения продолжают действовать."_s),
-                u"или"_s),
+                u"или"_s, Above),
         edit(u"Edit7"_s, 5, u"Несущая способность продукта, Н"_s, u"0"_s, u"Н"_s, u"Edit25"_s),
         deviation(u"Edit25"_s, 5, u"Н"_s),
         check(u"CheckBox2"_s, 5, u"Горячий/влажный"_s),
@@ -151,13 +171,14 @@ QList<TDesignControl> buildControls()
         deviation(u"Edit28"_s, 6, QString()),
         edit(u"Edit17"_s, 6, u"Доставка, км."_s, u"1000"_s, u"км"_s),
         edit(u"Edit35"_s, 6, u"Вес поддона, кг."_s, u"20"_s, u"кг"_s),
-        edit(u"Edit14"_s, 6,
-             u"Нижний предел сопротивления торцевому сжатию вдоль гофров требуемой марки (кН/м)"_s,
-             u"6.14"_s, u"кН/м"_s, u"Edit29"_s),
-        deviation(u"Edit29"_s, 6, u"кН/м"_s),
-        withHint(radio(u"RadioGroup9"_s, 6, u"Оборудование"_s, {u"BHS-5 MF"_s, u"BHS-5 Peters"_s, u"BHS-3"_s}, -1),
-                 u"Коэффициенты оборудования применяются к SCT в режиме заданной пятислойной композиции."_s),
-        radio(u"RadioGroup11"_s, 6, u"Уровень значимости"_s, {u"Для нижнего слоя"_s, u"Общий"_s}, 0),
+        labelled(edit(u"Edit14"_s, 6,
+                      u"Нижний предел сопротивления торцевому сжатию вдоль гофров требуемой марки (кН/м)"_s,
+                      u"6.14"_s, u"кН/м"_s, u"Edit29"_s),
+                 u"Label56"_s),
+        labelled(deviation(u"Edit29"_s, 6, u"кН/м"_s), u"Label82"_s),
+        beside(withHint(radio(u"RadioGroup9"_s, 6, u"Оборудование"_s, {u"BHS-5 MF"_s, u"BHS-5 Peters"_s, u"BHS-3"_s}, -1),
+                        u"Коэффициенты оборудования применяются к SCT в режиме заданной пятислойной композиции."_s)),
+        beside(radio(u"RadioGroup11"_s, 6, u"Уровень значимости"_s, {u"Для нижнего слоя"_s, u"Общий"_s}, 0)),
 
         // Сырьё
         check(u"CheckBox3"_s, 7, u"Расчитать по заданной композиции"_s),
@@ -166,13 +187,14 @@ QList<TDesignControl> buildControls()
         button(u"Button3"_s, 7, u"Удал."_s),
 
         // Картон
-        inGroup(edit(u"Edit16"_s, 8, u"и обратной задачи)"_s, u"Т22"_s), u"Марка (для расч. ст-ти"_s),
-        radio(u"RadioGroup8"_s, 8, u"Цвет"_s,
-              {u"Бурый/Бурый"_s, u"Белый/Белый"_s, u"Белый/Бурый"_s, u"Облачный/Бурый"_s, u"Облачный/Облачный"_s}, 0),
+        inGroup(edit(u"Edit16"_s, 8, u"и обратной задачи)"_s, u"Т22"_s), u"Марка (для расч. ст-ти"_s, TwoLine),
+        beside(radio(u"RadioGroup8"_s, 8, u"Цвет"_s,
+                     {u"Бурый/Бурый"_s, u"Белый/Белый"_s, u"Белый/Бурый"_s, u"Облачный/Бурый"_s, u"Облачный/Облачный"_s},
+                     0)),
         edit(u"Edit4"_s, 8, u"Высота гофра, мм"_s, QString(), u"мм"_s, u"Edit30"_s),
         deviation(u"Edit30"_s, 8, u"мм"_s),
-        radio(u"RadioGroup3"_s, 8, u"Профиль"_s, {u"В"_s, u"С"_s, u"CE"_s, u"CB"_s}, 0),
-        radio(u"RadioGroup6"_s, 8, u"Тип гофрокартона"_s, {u"Трехслойный"_s, u"Пятислойный"_s}, 0),
+        beside(radio(u"RadioGroup3"_s, 8, u"Профиль"_s, {u"В"_s, u"С"_s, u"CE"_s, u"CB"_s}, 0)),
+        beside(radio(u"RadioGroup6"_s, 8, u"Тип гофрокартона"_s, {u"Трехслойный"_s, u"Пятислойный"_s}, 0)),
 
         // Факторы, in the order the page shows them
         factor(u"Label44"_s, u"Форм-фактор:"_s),
@@ -274,4 +296,28 @@ int ClampRadioIndex(const QString &name, int index)
 QString DeviationCaption()
 {
     return u"СКО"_s;
+}
+
+QString PalletCaption()
+{
+    return u"Поддон: длина × ширина, мм"_s;
+}
+
+const QStringList &ResultColumnTitles()
+{
+    static const QStringList titles{u"Показатель"_s, u"Значение"_s, u"Предыдущий расчёт"_s, u"Разность"_s};
+    return titles;
+}
+
+const QStringList &LanguageDisplayNames()
+{
+    static const QStringList names{u"Русский"_s,  u"English"_s,  u"Deutsch"_s, u"Français"_s, u"Español"_s,
+                                   u"Italiano"_s, u"Português"_s, u"עברית"_s,  u"Қазақша"_s,  u"Српски"_s};
+    return names;
+}
+
+const QStringList &CurrencySigns()
+{
+    static const QStringList signs{u"$"_s, u"€"_s, u"₽"_s, u"₪"_s, u"₸"_s, u"£"_s, u"¥"_s, u"₴"_s, u"R$"_s, u"дин."_s};
+    return signs;
 }

@@ -18,6 +18,16 @@ enum class TDesignKind
     Button,      // a designed button
 };
 
+// How the window shows the text in TDesignControl::Group.
+enum class TDesignGroupStyle
+{
+    None,
+    Frame,         // a titled frame around the controls of the group, side by side
+    Lead,          // a label leading one row that holds the controls of the group
+    Above,         // a short label on its own line above the control ("или")
+    TwoLine,       // the first line of the control's own two-line caption
+};
+
 struct TDesignControl
 {
     QString Name;          // design name, also the engine slot and the settings key
@@ -36,6 +46,12 @@ struct TDesignControl
     int UpDownMin = 0;
     int UpDownMax = 0;
     bool Hidden = false;   // exists (copied to the engine, saved) but is never shown
+
+    // Layout hints for the window (no widgets here).
+    TDesignGroupStyle GroupStyle = TDesignGroupStyle::None;
+    int Column = 0;        // 0: the page's main column; 1: the column beside it
+    bool SameRow = false;  // stands at the end of the previous control's row
+    QString LabelName;     // design name of the caption label, where other code refers to it
 };
 
 struct TDesignPage
@@ -71,3 +87,15 @@ int ClampRadioIndex(const QString &name, int index);
 
 // The "СКО" caption that stands above every deviation box.
 QString DeviationCaption();
+
+// Caption of the pallet size boxes on the page "Условия хранения".
+QString PalletCaption();
+
+// Column titles of the results list, in column order.
+const QStringList &ResultColumnTitles();
+
+// Display names of the interface languages, in the order of LanguageCodes().
+const QStringList &LanguageDisplayNames();
+
+// The currency signs of the currency menu, in menu order.
+const QStringList &CurrencySigns();

@@ -191,6 +191,7 @@ qint64 TPalletCounter::Count(double palletL, double palletB, double stackH, doub
                             std::bit_cast<quint64>(boxL), std::bit_cast<quint64>(boxW)};
     if (!FValid || !std::equal(key, key + 4, FKey)) {
         FValid = false;
+        ++FSearches;
         FLayerBoxes = PalletLayerBoxCount(palletL, palletB, boxL, boxW, FRows);
         std::copy(key, key + 4, FKey);
         FValid = true;

@@ -34,8 +34,11 @@ class TPalletCounter
 public:
     qint64 Count(double palletL, double palletB, double stackH, double boxL, double boxW, double boxH,
                  double &rows);
+    // Layer searches made so far (a repeated footprint is not searched again).
+    int Searches() const { return FSearches; }
 
 private:
+    int FSearches = 0;
     bool FValid = false;
     quint64 FKey[4] = {};
     qint64 FLayerBoxes = 0;

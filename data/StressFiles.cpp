@@ -38,9 +38,15 @@ QString danglingLinkReason()
 // A descriptor for reading; never waits for a FIFO's writer while opening.
 int openForReading(const QString &path, bool regularOnly)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        failOpen(path, SystemErrorText(errno));
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(native.constData(), &link) == 0)
+            failOpen(path, danglingLinkReason());
+        failOpen(path, SystemErrorText(error));
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;

@@ -64,25 +64,35 @@ QString KeepNumberLexemes(const QString &json)
     return out;
 }
 
-bool IsNumberLexeme(const QJsonValue &value)
+// One object of the document twice: as written, and with every number turned into its lexeme.
+struct TObjects
 {
-    return value.isString() && value.toString().startsWith(QChar(NumberMark));
-}
+    QJsonObject Plain;
+    QJsonObject Lexemes;
+    TObjects member(const QString &name) const
+    {
+        return {Plain.value(name).toObject(), Lexemes.value(name).toObject()};
+    }
+};
 
-// The member's text: a number as written, a string's content; empty for anything else.
-std::optional<QString> MemberText(const QJsonObject &object, const QString &name)
+// The member's text: a number as written, a string's content; empty for anything else. Which
+// it is comes from the document as written, so a string that happens to begin with the mark
+// of a lexeme stays a string.
+std::optional<QString> MemberText(const TObjects &object, const QString &name)
 {
-    const QJsonValue value = object.value(name);
-    if (!value.isString())
+    const QJsonValue value = object.Plain.value(name);
+    if (value.isString())
+        return value.toString();
+    if (!value.isDouble())
         return std::nullopt;
-    QString text = value.toString();
-    if (IsNumberLexeme(value))
+    QString text = object.Lexemes.value(name).toString();
+    if (text.startsWith(QChar(NumberMark)))
         text.remove(0, 1);
     return text;
 }
 
 // A number member in the user's format (every "." becomes the locale's separator).
-std::optional<QString> NumberText(const QJsonObject &object, const QString &name, const QLocale &locale)
+std::optional<QString> NumberText(const TObjects &object, const QString &name, const QLocale &locale)
 {
     std::optional<QString> text = MemberText(object, name);
     if (!text)
@@ -127,12 +137,12 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
     const QJsonDocument checked = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !checked.isObject())
         return std::nullopt;
-    const QJsonObject root = QJsonDocument::fromJson(KeepNumberLexemes(text).toUtf8()).object();
+    const TObjects root{checked.object(), QJsonDocument::fromJson(KeepNumberLexemes(text).toUtf8()).object()};
 
-    QJsonObject dimensions = root;
+    TObjects dimensions = root;
     for (const QString &name : {u"dimensionsMm"_s, u"dimensions"_s, u"box"_s}) {
-        if (root.value(name).isObject()) {
-            dimensions = root.value(name).toObject();
+        if (root.Plain.value(name).isObject()) {
+            dimensions = root.member(name);
             break;
         }
     }
@@ -167,17 +177,17 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
         else if (*layers == u"5"_s)
             box.BoardType = 1;
     }
-    const QJsonValue type = root.value(u"boardType"_s);
-    if (type.isString() && !IsNumberLexeme(type)) {
+    const QJsonValue type = root.Plain.value(u"boardType"_s);
+    if (type.isString()) {
         const QString t = type.toString();
         if (t == u"T"_s || t == u"Т"_s)
             box.BoardType = 0;
         else if (t == u"P"_s || t == u"П"_s)
             box.BoardType = 1;
     }
-    box.HeightCutouts = FlagMember(root, u"hasHeightCutouts"_s);
-    box.ProductSupportsStack = FlagMember(root, u"productSupportsStack"_s);
-    box.HighHumidityStorage = FlagMember(root, u"highHumidityStorage"_s);
+    box.HeightCutouts = FlagMember(root.Plain, u"hasHeightCutouts"_s);
+    box.ProductSupportsStack = FlagMember(root.Plain, u"productSupportsStack"_s);
+    box.HighHumidityStorage = FlagMember(root.Plain, u"highHumidityStorage"_s);
     return box;
 }
 

@@ -450,11 +450,8 @@ void TFTrenova::StandardsButtonClick()
     QElapsedTimer ticks; // the monotonic clock counts from system start
     ticks.start();
     const QString resultFile =
-        StandardsResultFileName(UserTempDir(QProcessEnvironment::systemEnvironment()),
-                                 QDateTime::currentDateTime(), ticks.msecsSinceReference());
-    QDir().mkpath(QFileInfo(resultFile).absolutePath());
-    if (QFileInfo::exists(resultFile))
-        QFile::remove(resultFile);
+        CreateStandardsResultFile(UserTempDir(QProcessEnvironment::systemEnvironment()),
+                                  QDateTime::currentDateTime(), ticks.msecsSinceReference());
     FStandardsResultFile = resultFile;
 
     // An argument list, never a shell line: the paths reach the catalogue as they are.

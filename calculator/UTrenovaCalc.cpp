@@ -73,10 +73,20 @@ QLocale PlainNumberLocale(const QLocale &locale)
     return plain;
 }
 
+bool HasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 double ReadUserNumber(const QString &text, const QLocale &locale)
 {
     bool ok = false;
-    const double value = PlainNumberLocale(locale).toDouble(text.trimmed(), &ok);
+    // Blanks around a number are dropped; a tab, a line break or another control character
+    // (pasted or from a document) makes it no number.
+    const double value = HasControlCharacter(text) ? 0 : PlainNumberLocale(locale).toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
         throw ETrenovaError(u"\"%1\" не является правильным числом."_s.arg(text));
     return value;

@@ -66,8 +66,10 @@ inline const QString TextExperimental = QStringLiteral("эксперимента
 // The locale with group separators switched off both ways, as numbers are typed and shown.
 QLocale PlainNumberLocale(const QLocale &locale);
 
-// A finite decimal number in the locale's format; raises the conversion error otherwise.
+// A finite decimal number in the locale's format, blanks around it allowed; raises the
+// conversion error otherwise, also for a text holding a control character (tab, line break).
 double ReadUserNumber(const QString &text, const QLocale &locale);
+bool HasControlCharacter(const QString &text);
 // Shortest general decimal form (up to 15 significant digits) with the locale's separator.
 QString GeneralText(double value, const QLocale &locale);
 // Value rounded to one decimal, halves to the even neighbour.

@@ -3,10 +3,19 @@
 #include "LocalTimeText.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -201,15 +210,89 @@ QByteArray JpegPdfBytes(const QByteArray &jpeg, int width, int height)
     return pdf;
 }
 
+namespace {
+
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(std::system_category().message(error));
+}
+
+// Writes all bytes to a descriptor; false with errno set on a failure.
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
 void SaveJpegAsPdf(const QByteArray &jpeg, const QString &fileName, int width, int height)
 {
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true); // a writable file in a read-only folder is still replaced
-    if (!file.open(QIODevice::WriteOnly))
-        throw ETrenovaError(u"Не удалось создать файл \"%1\": %2"_s.arg(fileName, file.errorString()));
+    // Only a regular file or a new name: a report written over a folder, a FIFO or a device
+    // (/dev/null as root) would replace it with a file.
+    QFileInfo info(QFileInfo(fileName).absoluteFilePath());
+    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        throw ETrenovaError(u"Нельзя записать отчет в \"%1\": %2"_s.arg(
+            fileName, S_ISDIR(st.st_mode) ? SystemText(EISDIR) : u"это не обычный файл (канал, устройство или сокет)"_s));
+    if (!exists && info.isSymLink())
+        throw ETrenovaError(u"Нельзя записать отчет в \"%1\": ссылка указывает на несуществующий файл"_s.arg(fileName));
+    if (info.isSymLink())
+        info = QFileInfo(info.canonicalFilePath()); // the link stays; the file it names is replaced
+    const QString target = info.absoluteFilePath();
     const QByteArray pdf = JpegPdfBytes(jpeg, width, height);
-    if (file.write(pdf) != pdf.size() || !file.commit())
-        throw ETrenovaError(u"Не удалось записать файл \"%1\": %2"_s.arg(fileName, file.errorString()));
+    const auto fail = [&](int error) {
+        return ETrenovaError(u"Не удалось записать файл \"%1\": %2"_s.arg(fileName, SystemText(error)));
+    };
+
+    // Written beside the target and renamed over it once complete.
+    const QString temporary = target + u'.' + QString::number(QRandomGenerator::system()->generate64(), 16) + u".tmp"_s;
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    int fd = ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        // A writable file in a folder we may not create files in is written in place.
+        if (!exists || (error != EACCES && error != EPERM && error != EROFS))
+            throw ETrenovaError(u"Не удалось создать файл \"%1\": %2"_s.arg(fileName, SystemText(error)));
+        fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            throw ETrenovaError(u"Не удалось создать файл \"%1\": %2"_s.arg(fileName, SystemText(errno)));
+        const bool written = WriteAll(fd, pdf) && ::fsync(fd) == 0;
+        const int writeError = errno;
+        if (::close(fd) != 0 || !written)
+            throw fail(written ? errno : writeError);
+        return;
+    }
+    if (exists)
+        (void)::fchmod(fd, st.st_mode & 07777); // the old file's permissions where we may set them
+    if (!WriteAll(fd, pdf) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(nativeTemporary.constData());
+        throw fail(error);
+    }
+    if (::close(fd) != 0 || ::rename(nativeTemporary.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
+        ::unlink(nativeTemporary.constData());
+        throw fail(error);
+    }
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder); // the rename reaches the disk too
+        ::close(folder);
+    }
 }
 
 QString ReportFileNameProposal(const QDateTime &now)

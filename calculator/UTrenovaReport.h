@@ -61,8 +61,10 @@ void WriteReportPdf(const TReportData &data, const TReportText &text, const QStr
 
 // The six-object PDF around one JPEG picture; width and height are pixels and points.
 QByteArray JpegPdfBytes(const QByteArray &jpeg, int width, int height);
-// Writes JpegPdfBytes to a file; raises ETrenovaError when it cannot be written. An existing
-// file is replaced only once the new one is complete.
+// Writes JpegPdfBytes to a file; raises ETrenovaError with the system's reason when it cannot
+// be written. An existing file is replaced only once the new one is complete (in a folder where
+// no file may be created, a writable existing file is written in place). Only a regular file or
+// a new name is written: a folder, a device or a FIFO at the path is refused.
 void SaveJpegAsPdf(const QByteArray &jpeg, const QString &fileName, int width, int height);
 
 // Proposed file name of the save dialog: "Trenova_yyyymmdd_hhnnss.pdf".

@@ -1,7 +1,10 @@
 #include "CliState.h"
 
+#include "CliOutput.h"
+
 #include "StressData.h"
 #include "StressDefaults.h"
+#include "StressDesign.h"
 #include "StressErrors.h"
 #include "StressIniFile.h"
 #include "StressJsonInput.h"
@@ -35,9 +38,6 @@ QString besideExecutable(const QString &name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-// Number of items of each radio group.
-constexpr int RadioItems[] = {3, 6, 4, 2, 3, 2, 2, 5, 3, 2, 2};
-
 // "<prefix><n>" with n from 1 to last, without regard to letter case; 0 when it is not.
 int numberedName(const QString &name, const QString &prefix, int last)
 {
@@ -64,11 +64,15 @@ void applySet(TStressEngine &engine, TInterfaceSettings &ui, const QString &name
     if (const int n = numberedName(name, u"Edit"_s, 36)) {
         engine.Slot(u"Edit"_s + QString::number(n))->Text = value;
     } else if (const int n = numberedName(name, u"RadioGroup"_s, 11)) {
+        // A typed index out of range is a mistake of the command line and is refused; a
+        // stored one (--settings) is clamped as the window shows it.
+        const QString group = u"RadioGroup"_s + QString::number(n);
         const qint32 v = integerValue(name, value);
-        if (v < -1 || v >= RadioItems[n - 1])
-            throw TUsageError(u"--set "_s + name + u": item index -1.."_s
-                              + QString::number(RadioItems[n - 1] - 1) + u" expected"_s);
-        engine.Slot(u"RadioGroup"_s + QString::number(n))->ItemIndex = v;
+        const int items = RadioItemCount(group);
+        if (v < -1 || v >= items)
+            throw TUsageError(u"--set "_s + name + u": item index -1.."_s + QString::number(items - 1)
+                              + u" expected"_s);
+        engine.Slot(group)->ItemIndex = v;
     } else if (const int n = numberedName(name, u"CheckBox"_s, 9)) {
         engine.Slot(u"CheckBox"_s + QString::number(n))->Checked = integerValue(name, value) != 0;
     } else if (name.compare(u"PalletL"_s, Qt::CaseInsensitive) == 0
@@ -161,12 +165,20 @@ TCliStateOptions ParseStateOptions(QStringList &args, const QStringList &extra,
 
 TCliSession::TCliSession(const TCliStateOptions &options)
 {
-    if (!options.SettingsFile.isEmpty() && !QFileInfo(options.SettingsFile).isFile())
+    const auto absent = [](const QString &path) {
+        const QFileInfo info(path);
+        return !info.exists() && !info.isSymLink();
+    };
+    if (!options.SettingsFile.isEmpty() && absent(options.SettingsFile))
         throw TUsageError(u"--settings: no such file "_s + options.SettingsFile);
+    // A folder option that names something else than a folder would silently give the seeds.
+    for (const auto &[option, folder] : {std::pair{u"--data"_s, options.DataDir}, {u"--userdata"_s, options.UserDir}})
+        if (!absent(folder) && !QFileInfo(folder).isDir())
+            throw TUsageError(option + u": not a folder: "_s + folder);
     // The store creates its user folder when it is missing; an empty temporary folder
     // stands in for a missing one, so that nothing is written beside the program.
     QString userDir = options.UserDir;
-    if (!QFileInfo(userDir).isDir()) {
+    if (absent(userDir)) {
         FEmptyUserDir = std::make_unique<QTemporaryDir>();
         userDir = FEmptyUserDir->path();
     }
@@ -181,7 +193,7 @@ TCliSession::TCliSession(const TCliStateOptions &options)
         try {
             settings = TIniFile::load(options.SettingsFile);
         } catch (const EStressError &e) {
-            throw TUsageError(u"--settings: "_s + options.SettingsFile + u": "_s + e.message());
+            throw TUsageError(u"--settings: "_s + e.message()); // the message names the file
         }
         ApplySettings(settings, Engine, Interface);
     }
@@ -217,9 +229,7 @@ TCalcFlowOptions TCliSession::FlowOptions(bool series) const
 
 void PrintJson(const QByteArray &json)
 {
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    WriteOutput(json + '\n');
 }
 
 QByteArray FailureJson(const QString &message)

@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliOutput.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -14,21 +15,23 @@ QList<CliCommandInfo> &registry()
     return commands;
 }
 
-void printUsage(QTextStream &out)
+QString usageText()
 {
-    out << "Usage:\n";
+    QString out;
+    out += QStringLiteral("Usage:\n");
     for (const CliCommandInfo &c : cliCommands())
         for (const QString &line : c.usage.split(u'\n'))
-            out << "  corvane-cli " << line << '\n';
-    out << "  corvane-cli --help | --version\n";
-    out << "STATE, applied in this order on the defaults:\n"
+            out += QStringLiteral("  corvane-cli ") + line + u'\n';
+    out += QStringLiteral("  corvane-cli --help | --version\n");
+    out += QStringLiteral("STATE, applied in this order on the defaults:\n"
            "  --data DIR            seed folder of the reference tables (default: data beside the program)\n"
            "  --userdata DIR        user folder of the reference tables (never written)\n"
            "  --settings FILE       settings file (sections Input, Choice, Flags, Interface)\n"
            "  --set NAME=VALUE      Edit1..Edit36, RadioGroup1..11, CheckBox1..9, PalletL, PalletB,\n"
            "                        GostLoadEdition (1990|2014), Currency; repeatable\n"
            "  --select ID[,ID...]   select these papers of the paper catalogue\n"
-           "  --request REQ         a box request: JSON text or file\n";
+           "  --request REQ         a box request: JSON text or file\n");
+    return out;
 }
 
 } // namespace
@@ -57,6 +60,8 @@ bool needsGui(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (!PrepareStandardStreams())
+        return FinishOutput(0); // no answer can reach anyone: nothing is done
     std::unique_ptr<QCoreApplication> app;
     if (needsGui(argc, argv)) {
         // Reports draw text, which needs a GUI application; no window is ever shown.
@@ -70,25 +75,23 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 
     QStringList args = QCoreApplication::arguments().mid(1);
-    QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.isEmpty()) {
-        printUsage(err);
+        err << usageText();
         return 2;
     }
     const QString name = args.takeFirst();
     if (name == u"--help" || name == u"-h") {
-        printUsage(out);
-        return 0;
+        WriteOutput(usageText());
+        return FinishOutput(0);
     }
     if (name == u"--version") {
-        out << "corvane-cli " << CORVANE_VERSION << '\n';
-        return 0;
+        WriteOutput(QStringLiteral("corvane-cli " CORVANE_VERSION "\n"));
+        return FinishOutput(0);
     }
     for (const CliCommandInfo &c : cliCommands())
         if (c.name == name)
-            return c.run(args);
-    err << "corvane-cli: unknown command " << name << '\n';
-    printUsage(err);
+            return FinishOutput(c.run(args));
+    err << "corvane-cli: unknown command " << name << '\n' << usageText();
     return 2;
 }

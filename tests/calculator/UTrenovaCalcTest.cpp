@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Trenova, CalcCases, ::testing::ValuesIn(Cases),
 
 TEST(TrenovaCalculate, UnreadableInputChangesNothing)
 {
-    for (const QString &bad : {u"abc"_s, u""_s, u"3.0"_s, u"1 000"_s, u"inf"_s}) {
+    // A text holding a tab, a line break or another control character is no number.
+    for (const QString &bad : {u"abc"_s, u""_s, u"3.0"_s, u"1 000"_s, u"inf"_s, u"\t3"_s, u"\n3"_s, u"\u00013"_s,
+                               u"3\r"_s, u"\u00853"_s}) {
         TTrenovaInput input;
         input.Edit4 = bad;
         TTrenovaLabels labels = Labels(u"a", u"b", u"c", u"d", u"e", u"f");
@@ -85,6 +87,12 @@ TEST(TrenovaCalculate, UnreadableInputChangesNothing)
         EXPECT_EQ(labels.Label10, u"a"_s);
         EXPECT_EQ(labels.Label19, u"f"_s);
     }
+}
+
+TEST(TrenovaCalculate, BlanksAroundANumberStayAllowed)
+{
+    EXPECT_EQ(ReadUserNumber(u" 3 "_s, QLocale::c()), 3);
+    EXPECT_EQ(ReadUserNumber(u"\u00A03,5"_s, QLocale(QLocale::Russian)), 3.5);
 }
 
 TEST(TrenovaCalculate, HugeValuesStayInsideTheTables)

@@ -7,7 +7,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Qt::StringLiterals;
 
@@ -177,6 +186,63 @@ TEST(SaveJpegAsPdf, UnwritableFileIsAnErrorAndLeavesTheOldFile)
 {
     QTemporaryDir dir;
     EXPECT_THROW(SaveJpegAsPdf("JPEG", dir.filePath(u"no/such/folder/r.pdf"_s), 595, 842), ETrenovaError);
+}
+
+TEST(SaveJpegAsPdf, OnlyARegularFileOrANewNameIsWritten)
+{
+    // A report saved over a FIFO, a folder or a device would replace it with a file (as root
+    // even /dev/null); a private device node stands in for that here.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"fifo.pdf"_s), folder = dir.filePath(u"folder.pdf"_s),
+                  device = dir.filePath(u"null.pdf"_s), dangling = dir.filePath(u"dangling.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"gone.pdf"_s), dangling));
+    QStringList targets{fifo, folder, dangling};
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets << device;
+    for (const QString &file : targets) {
+        try {
+            SaveJpegAsPdf("JPEG", file, 595, 842);
+            ADD_FAILURE() << file.toStdString();
+        } catch (const ETrenovaError &e) {
+            EXPECT_TRUE(e.message().startsWith(u"Нельзя записать отчет в \""_s + file)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(file).isFile()) << file.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"gone.pdf"_s)));
+    // An existing report is replaced, a link to it kept.
+    const QString real = dir.filePath(u"real.pdf"_s), link = dir.filePath(u"link.pdf"_s);
+    SaveJpegAsPdf("OLD", real, 595, 842);
+    ASSERT_TRUE(QFile::link(real, link));
+    SaveJpegAsPdf("NEWER", link, 595, 842);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile written(real);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), JpegPdfBytes("NEWER", 595, 842));
+}
+
+TEST(SaveJpegAsPdf, AFailedWriteCarriesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"r.pdf"_s);
+    // A file size limit fails the write as a full disk does.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        SaveJpegAsPdf(QByteArray(5000, 'J'), file, 595, 842);
+    } catch (const ETrenovaError &e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(message, u"Не удалось записать файл \"%1\": %2"_s.arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST(ReportDateLine, ShortDateAndLongTimeWithoutTimeZone)

@@ -71,16 +71,8 @@ void ControlsToEngine(TStressEngine &engine, const QString &palletL, const QStri
     engine.UpDown1.Position = TryReadInteger(engine.Edit5.Text, v) ? v : 0;
     v = 0;
     engine.UpDown2.Position = TryReadInteger(engine.Edit8.Text, v) ? v : 0;
-    // The message names the box, as the validation names every other input.
-    const auto pallet = [](const QString &text, const QString &name) {
-        try {
-            return ReadNumber(text);
-        } catch (const EConvertError &) {
-            throw EConvertError(name + u": требуется число."_s);
-        }
-    };
-    engine.PalletL = pallet(palletL, u"Длина поддона, мм"_s);
-    engine.PalletB = pallet(palletB, u"Ширина поддона, мм"_s);
+    engine.PalletL = ReadNumber(palletL);
+    engine.PalletB = ReadNumber(palletB);
 }
 
 QList<TResultRow> BuildResultRows(const TStressEngine &e, const TCalcFlowResult &gost, int gostLoadEdition)

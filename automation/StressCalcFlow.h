@@ -42,8 +42,7 @@ QString CalculationFailurePrefix(bool series);
 
 // The part of copying the controls that is not a plain slot copy: UpDown1 := integer of
 // Edit5 (0 when it is none), UpDown2 := integer of Edit8 (0 when none), PalletL and PalletB
-// read from their texts (a text that is no number fails with "Длина поддона, мм: требуется
-// число." or "Ширина поддона, мм: требуется число.").
+// read from their texts (a text that is no number fails with the number reader's message).
 void ControlsToEngine(TStressEngine &engine, const QString &palletL, const QString &palletB);
 
 // One calculation of the main window without the window: the engine's slots already hold

@@ -299,7 +299,8 @@ TEST_F(CliTest, FilesThatCannotBeUsedAreNamedWithTheReason)
     // A pallet size in the settings file that is no number is named in the message.
     const QString settings = file(u"pallet.ini"_s, "[Input]\nPalletL=abc\n");
     r = run({u"calc"_s, u"--settings"_s, settings});
-    EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Длина поддона, мм: требуется число."_s);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("--settings PalletL: Введите конечное число: abc")) << r.err.toStdString();
 }
 
 TEST_F(CliTest, StoredChoicesOutOfRangeAreReadAsTheWindowShowsThem)

@@ -671,7 +671,30 @@ void TFStackingStrength::StartDiscovery()
 
 void TFStackingStrength::RuntimeTimerTick()
 {
+    RunDeferred();
     // Collects a finished companion search and a finished catalogue pick once those exist.
+}
+
+bool TFStackingStrength::ModalDialogOpen() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void TFStackingStrength::WhenNoModalDialog(std::function<void()> action)
+{
+    if (ModalDialogOpen() || !FDeferred.isEmpty()) {
+        FDeferred.append(std::move(action));
+        return;
+    }
+    action();
+}
+
+void TFStackingStrength::RunDeferred()
+{
+    while (!FDeferred.isEmpty() && !ModalDialogOpen()) {
+        const std::function<void()> action = FDeferred.takeFirst();
+        Guarded(action);
+    }
 }
 
 void TFStackingStrength::SetCompanionPaths(const std::array<QString, 4> &paths, const QString &standardsExe)

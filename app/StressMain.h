@@ -150,6 +150,14 @@ public:
     void SetStatus(const QString &text);
     QString Status() const;
 
+    // Work that arrives from outside (a catalogue pick, a duty tick, a queued import) and would
+    // start a calculation waits while a modal dialog runs its own event loop: a calculation
+    // then would see the dialog's half-done state. Runs the action at once when no modal
+    // dialog is open, otherwise queues it; the queue runs in order from RuntimeTimerTick once
+    // the dialog has closed.
+    bool ModalDialogOpen() const;
+    void WhenNoModalDialog(std::function<void()> action);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -175,4 +183,6 @@ private:
     QList<TDatasetModel *> FModels;
     QAction *FCheckedCurrency = nullptr;
     bool FClosing = false;
+    QList<std::function<void()>> FDeferred;
+    void RunDeferred();
 };

@@ -119,6 +119,60 @@ bool TDatasetModel::setData(const QModelIndex &index, const QVariant &value, int
     return false;
 }
 
+TDatasetViewModel::TDatasetViewModel(TDatasetView &view, QList<TDesignColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), FView(view), FColumns(std::move(columns))
+{
+    const TClientDataset &dataset = FView.Dataset();
+    if (FColumns.isEmpty())
+        for (const TFieldDef &def : dataset.FieldDefs())
+            FColumns.append({def.Name, def.Name});
+    for (const TDesignColumn &c : std::as_const(FColumns))
+        FFields << dataset.FieldIndex(c.Field);
+    FView.OnChanged = [this] {
+        beginResetModel();
+        endResetModel();
+    };
+}
+
+TDatasetViewModel::~TDatasetViewModel()
+{
+    FView.OnChanged = nullptr;
+}
+
+int TDatasetViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FView.RecordCount();
+}
+
+int TDatasetViewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(FColumns.size());
+}
+
+QVariant TDatasetViewModel::data(const QModelIndex &index, int role) const
+{
+    const int field = FFields.value(index.column(), -1);
+    if (!index.isValid() || field < 0)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return FView.CellText(index.row(), field);
+    if (role == Qt::TextAlignmentRole) {
+        const TFieldType type = FView.Dataset().FieldDefs().at(field).DataType;
+        if (type == TFieldType::ftFloat || type == TFieldType::ftInteger)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return QVariant();
+}
+
+QVariant TDatasetViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section >= 0 && section < FColumns.size() ? Translate(FColumns.at(section).Title) : QVariant();
+}
+
 void BindDatasetView(QTableView *view, TDatasetModel *model)
 {
     view->setModel(model);

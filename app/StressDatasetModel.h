@@ -11,6 +11,7 @@
 
 class QTableView;
 class TClientDataset;
+class TDatasetView;
 
 class TDatasetModel : public QAbstractTableModel
 {
@@ -47,6 +48,30 @@ private:
     QList<int> FFields;            // dataset field index per shown column, -1 when missing
     bool FEditable;
     int FObserver = 0;
+};
+
+// A read-only table model over a TDatasetView: a picker's own view of a table, which leaves
+// the table's filter, current row and grids alone. Refreshed when the table changes.
+class TDatasetViewModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // `columns` as for TDatasetModel.
+    TDatasetViewModel(TDatasetView &view, QList<TDesignColumn> columns, QObject *parent = nullptr);
+    ~TDatasetViewModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    TDatasetView &View() const { return FView; }
+
+private:
+    TDatasetView &FView;
+    QList<TDesignColumn> FColumns;
+    QList<int> FFields;
 };
 
 // Shows the model in the grid and keeps the grid's current row and the dataset's together.

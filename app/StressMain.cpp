@@ -18,10 +18,13 @@
 #include "StressModel.h"
 #include "StressNumbers.h"
 #include "StressPages.h"
+#include "StressPaperDialog.h"
 #include "StressRandom.h"
 #include "StressResultView.h"
+#include "StressSeries.h"
 #include "StressSettings.h"
 #include "StressSplash.h"
+#include "StressStoreEdits.h"
 #include "StressTranslateForm.h"
 
 #include <QAction>
@@ -233,6 +236,7 @@ void TFStackingStrength::ConnectHandlers()
     for (const QString &name : {u"CheckBox7"_s, u"CheckBox3"_s, u"CheckBox8"_s})
         connect(Controls.Check(name), &QCheckBox::clicked, this, [this] { Guarded([this] { UpdateControlStates(); }); });
     connect(Controls.Radio(u"RadioGroup1"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup1Click(); }); });
+    connect(Controls.Radio(u"RadioGroup3"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup3Click(); }); });
     connect(Controls.Radio(u"RadioGroup6"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup6Click(true); }); });
     connect(Controls.Grids.value(u"DBGrid2"_s), &QTableView::clicked, this, [this] { Guarded([this] { DBGrid2CellClick(); }); });
 
@@ -306,7 +310,20 @@ void TFStackingStrength::Button1Click()
 
 void TFStackingStrength::Button9Click()
 {
-    CalculateWithMessages(true);
+    // As "Расчёт", with the series; only a series that completed is shown on the spread page.
+    try {
+        RunCalculation(true);
+    } catch (...) {
+        SetStatus(CalculationFailurePrefix(true) + currentFailure());
+        ShowMessage(QMessageBox::Critical, Status());
+        return;
+    }
+    SpreadPage()->ShowSeries(Engine->LastTrials());
+}
+
+TSeriesSpreadPage *TFStackingStrength::SpreadPage() const
+{
+    return PageControl1->findChild<TSeriesSpreadPage *>();
 }
 
 void TFStackingStrength::CalculateWithMessages(bool series)
@@ -353,13 +370,29 @@ void TFStackingStrength::RadioGroup1Click()
     Edit18Change();
 }
 
+void TFStackingStrength::RadioGroup3Click()
+{
+    if (Loading)
+        return;
+    {
+        TLoadingScope loading(Loading);
+        const TProfileBoard board = ProfileBoard(Controls.Radio(u"RadioGroup3"_s)->ItemIndex());
+        Controls.Radio(u"RadioGroup6"_s)->SetItemIndex(board.BoardType);
+        SetBoxText(Controls.Edit(u"Edit4"_s), board.FluteHeight);
+    }
+    RadioGroup6Click(false);
+}
+
 void TFStackingStrength::RadioGroup6Click(bool byUser)
 {
     if (Loading)
         return;
-    // The profile that goes with a board type chosen by the user belongs to the raw-material
-    // screens; here only the five-layer inputs follow the board type.
-    (void)byUser;
+    if (byUser) {
+        TLoadingScope loading(Loading);
+        const qint32 profile = ProfileOfBoardType(Controls.Radio(u"RadioGroup6"_s)->ItemIndex());
+        Controls.Radio(u"RadioGroup3"_s)->SetItemIndex(profile);
+        SetBoxText(Controls.Edit(u"Edit4"_s), ProfileBoard(profile).FluteHeight);
+    }
     ShowBoardTypeInputs(Controls);
     UpdateControlStates();
 }
@@ -726,31 +759,58 @@ void TFStackingStrength::StandardsButtonClick()
     NotAvailableYet();
 }
 
-void TFStackingStrength::DBGrid2CellClick() {}
+void TFStackingStrength::DBGrid2CellClick()
+{
+    const std::optional<TSavedBoxTexts> box = CurrentSavedBox(Store->Boxhist);
+    if (!box)
+        return;
+    {
+        TLoadingScope loading(Loading);
+        SetBoxText(Controls.Edit(u"Edit1"_s), box->Length);
+        SetBoxText(Controls.Edit(u"Edit2"_s), box->Width);
+        SetBoxText(Controls.Edit(u"Edit3"_s), box->Height);
+        SetBoxText(Controls.Edit(u"Edit33"_s), box->Description);
+    }
+    Edit18Change();
+}
 
 void TFStackingStrength::Button10Click()
 {
-    NotAvailableYet();
+    // A failure reaches the error box with its message; the inputs stay as they are.
+    SaveBox(*Store, Controls.Edit(u"Edit1"_s)->text(), Controls.Edit(u"Edit2"_s)->text(),
+            Controls.Edit(u"Edit3"_s)->text(), Controls.Edit(u"Edit33"_s)->text());
 }
 
 void TFStackingStrength::Button11Click()
 {
-    NotAvailableYet();
+    DeleteSavedBox(*Store);
+}
+
+void TFStackingStrength::SelectRaw(const QString &layerType)
+{
+    // The dialog has its own view of the catalogue: the composition grid, the catalogue's
+    // filter and its current row stay as they are while it is open, and outside work that
+    // would calculate waits for it (WhenNoModalDialog).
+    TPaperDialog dialog(Store->Raw, layerType, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const TBookmark paper = dialog.Chosen())
+        AddPaper(Store->Raw, paper);
 }
 
 void TFStackingStrength::Button2Click()
 {
-    NotAvailableYet();
+    SelectRaw(LinerLayerType());
 }
 
 void TFStackingStrength::Button4Click()
 {
-    NotAvailableYet();
+    SelectRaw(FlutingLayerType());
 }
 
 void TFStackingStrength::Button3Click()
 {
-    NotAvailableYet();
+    RemovePaper(Store->Raw);
 }
 
 void TFStackingStrength::NotAvailableYet()

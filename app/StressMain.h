@@ -26,6 +26,7 @@ class TBanner;
 class TDatasetModel;
 class TFooter;
 class TResultView;
+class TSeriesSpreadPage;
 class TStressData;
 class TStressEngine;
 
@@ -67,7 +68,11 @@ public:
     void UpdateControlStates();
     void Edit18Change();             // layer count from the stack height
     void RadioGroup1Click();
-    void RadioGroup6Click(bool byUser); // shows the five-layer inputs for five-layer board
+    // Profile and board type follow each other (the flute height with them); the five-layer
+    // inputs show for five-layer board only. RadioGroup6Click without the user (byUser false)
+    // only shows or hides those inputs.
+    void RadioGroup3Click();
+    void RadioGroup6Click(bool byUser);
     void EngineProgress(qint32 position);
     // Window controls into the engine's slots, with the up-down positions and the pallet.
     void ControlsToEngine();
@@ -112,6 +117,10 @@ public:
     void StandardsButtonClick();
     // Saved boxes and the paper composition.
     void DBGrid2CellClick();
+    // The paper picker for a layer type; the paper chosen joins the composition.
+    void SelectRaw(const QString &layerType);
+    // The page with the spread of the last series.
+    TSeriesSpreadPage *SpreadPage() const;
     void Button10Click();
     void Button11Click();
     void Button2Click();

@@ -2,6 +2,7 @@
 
 #include "StressControls.h"
 #include "StressDesign.h"
+#include "StressSeries.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -337,6 +338,8 @@ QTabWidget *BuildPages(TControls &controls, QWidget *parent)
         QWidget *sheet = scrolling(form.Finish(), design.Name);
         pages->addTab(sheet, design.Caption);
     }
+    // After the ten input pages: the spread of the last series.
+    pages->addTab(new TSeriesSpreadPage(pages), u"Разброс серии"_s);
     pages->setCurrentIndex(0);
     return pages;
 }

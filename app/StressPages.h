@@ -2,7 +2,8 @@
 
 // The ten pages of the main window (PageControl1), built from the design table: every input
 // with its caption, design value, hint and "СКО" box, the factor values, the grids and the
-// page buttons, in the table's reading order, which is also the tab order.
+// page buttons, in the table's reading order, which is also the tab order. An eleventh page,
+// "Разброс серии" (TSeriesSpreadPage), shows the spread of the last series.
 
 class QTabWidget;
 class QWidget;

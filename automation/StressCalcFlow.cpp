@@ -151,6 +151,19 @@ TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions
     return result;
 }
 
+TProfileBoard ProfileBoard(qint32 profile)
+{
+    TProfileBoard board;
+    board.BoardType = profile > 1 ? 1 : 0;
+    board.FluteHeight = profile == 0 ? u"3"_s : profile == 1 ? u"4"_s : u"7"_s;
+    return board;
+}
+
+qint32 ProfileOfBoardType(qint32 boardType)
+{
+    return boardType == 1 ? 3 : 0;
+}
+
 void ApplyBoxInputValues(const TBoxInput &input, TStressEngine &engine)
 {
     engine.Edit1.Text = input.LengthMm;
@@ -164,9 +177,10 @@ void ApplyBoxInputValues(const TBoxInput &input, TStressEngine &engine)
         engine.CurrencyName = input.Currency;
     if (!input.Profile.isEmpty()) {
         const int profile = input.Profile == u"B" ? 0 : input.Profile == u"C" ? 1 : input.Profile == u"CE" ? 2 : 3;
+        const TProfileBoard board = ProfileBoard(profile);
         engine.RadioGroup3.ItemIndex = profile;
-        engine.RadioGroup6.ItemIndex = profile > 1 ? 1 : 0;
-        engine.Edit4.Text = profile == 0 ? u"3"_s : profile == 1 ? u"4"_s : u"7"_s;
+        engine.RadioGroup6.ItemIndex = board.BoardType;
+        engine.Edit4.Text = board.FluteHeight;
     }
     for (int i = 1; i <= 36; ++i)
         if (!input.Extra[i].isEmpty())

@@ -57,6 +57,19 @@ TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions
 QList<TResultRow> BuildResultRows(const TStressEngine &engine, const TCalcFlowResult &gost,
                                   int gostLoadEdition);
 
+// The board type and flute height that go with a flute profile (RadioGroup3: 0 "В", 1 "С",
+// 2 "CE", 3 "CB"): five-layer board (RadioGroup6 item 1) for CE and CB, three-layer (item 0)
+// for the others; a flute height (Edit4) of "3" mm for В, "4" for С, "7" for any other.
+struct TProfileBoard
+{
+    qint32 BoardType = 0;
+    QString FluteHeight;
+};
+TProfileBoard ProfileBoard(qint32 profile);
+// The profile that a board type chosen on its own brings along: CB for five-layer board
+// (item 1), В for three-layer; its flute height is that of ProfileBoard.
+qint32 ProfileOfBoardType(qint32 boardType);
+
 // Puts a parsed box request into the value slots as the window puts it into its controls:
 // sizes, description, grade, currency, profile with its board type and flute height, the
 // load inputs of Extra, then the layer count from the stack height (LayersFromStackHeight).

@@ -647,37 +647,42 @@ void TClientDataset::FreeBookmark(TBookmark mark)
 // =======================================================================================
 // Filter
 
+bool TClientDataset::parseFilter(const QString &expression, TFilterTerm &term)
+{
+    term = TFilterTerm();
+    if (expression.trimmed().isEmpty())
+        return false;
+    static const QRegularExpression re(QStringLiteral("^\\s*([^\\s=]+)\\s*=\\s*(.*?)\\s*$"));
+    const QRegularExpressionMatch m = re.match(expression);
+    const QString literal = m.hasMatch() ? m.captured(2) : QString();
+    if (!m.hasMatch() || literal.isEmpty())
+        throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
+    term.Field = m.captured(1);
+    if (literal.startsWith(u'\'')) {
+        if (literal.size() < 2 || !literal.endsWith(u'\''))
+            throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
+        QString inner = literal.mid(1, literal.size() - 2);
+        if (inner.replace(QStringLiteral("''"), QStringLiteral("\x01")).contains(u'\''))
+            throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
+        term.Literal = inner.replace(u'\x01', u'\'');
+    } else if (literal.compare(u"true", Qt::CaseInsensitive) == 0) {
+        term.Literal = true;
+    } else if (literal.compare(u"false", Qt::CaseInsensitive) == 0) {
+        term.Literal = false;
+    } else {
+        try {
+            term.Literal = ReadNumber(literal);
+        } catch (const EConvertError &) {
+            throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
+        }
+    }
+    return true;
+}
+
 void TClientDataset::SetFilter(const QString &expression)
 {
     TFilterTerm term;
-    bool parsed = false;
-    if (!expression.trimmed().isEmpty()) {
-        static const QRegularExpression re(QStringLiteral("^\\s*([^\\s=]+)\\s*=\\s*(.*?)\\s*$"));
-        const QRegularExpressionMatch m = re.match(expression);
-        const QString literal = m.hasMatch() ? m.captured(2) : QString();
-        if (!m.hasMatch() || literal.isEmpty())
-            throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
-        term.Field = m.captured(1);
-        if (literal.startsWith(u'\'')) {
-            if (literal.size() < 2 || !literal.endsWith(u'\''))
-                throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
-            QString inner = literal.mid(1, literal.size() - 2);
-            if (inner.replace(QStringLiteral("''"), QStringLiteral("\x01")).contains(u'\''))
-                throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
-            term.Literal = inner.replace(u'\x01', u'\'');
-        } else if (literal.compare(u"true", Qt::CaseInsensitive) == 0) {
-            term.Literal = true;
-        } else if (literal.compare(u"false", Qt::CaseInsensitive) == 0) {
-            term.Literal = false;
-        } else {
-            try {
-                term.Literal = ReadNumber(literal);
-            } catch (const EConvertError &) {
-                throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
-            }
-        }
-        parsed = true;
-    }
+    const bool parsed = parseFilter(expression, term);
     CheckBrowseMode();
     const QString oldFilter = FFilter;
     const TFilterTerm oldTerm = FFilterTerm;
@@ -742,13 +747,18 @@ bool TClientDataset::rowVisible(const TRow &row) const
 {
     if (!FFiltered || !FFilterParsed)
         return true;
-    const int field = FieldIndex(FFilterTerm.Field);
+    return rowMatches(row, FFilterTerm, FFilterOptions);
+}
+
+bool TClientDataset::rowMatches(const TRow &row, const TFilterTerm &term, int options) const
+{
+    const int field = FieldIndex(term.Field);
     if (field < 0)
         return false;
     const QVariant &v = row.Values.at(field);
     if (isNullVariant(v))
         return false;
-    const QVariant &lit = FFilterTerm.Literal;
+    const QVariant &lit = term.Literal;
     switch (FFieldDefs.at(field).DataType) {
     case TFieldType::ftBoolean:
         if (lit.typeId() == QMetaType::Bool)
@@ -778,7 +788,7 @@ bool TClientDataset::rowVisible(const TRow &row) const
     else
         text = lit.toString();
     const Qt::CaseSensitivity cs =
-        (FFilterOptions & foCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        (options & foCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     return v.toString().compare(text, cs) == 0;
 }
 
@@ -1007,20 +1017,7 @@ bool TClientDataset::CellIsNull(int row, int field) const
 
 QString TClientDataset::CellText(int row, int field) const
 {
-    const QVariant v = CellValue(row, field);
-    if (isNullVariant(v))
-        return QString();
-    switch (FFieldDefs.at(field).DataType) {
-    case TFieldType::ftFloat:
-        return NumberText(v.toDouble());
-    case TFieldType::ftBoolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case TFieldType::ftInteger:
-        return QString::number(v.toInt());
-    case TFieldType::ftWideString:
-        break;
-    }
-    return v.toString();
+    return valueText(field, CellValue(row, field));
 }
 
 void TClientDataset::SetCellValue(int row, int field, const QVariant &value)
@@ -1036,6 +1033,182 @@ void TClientDataset::SetCellValue(int row, int field, const QVariant &value)
         throw;
     }
     Post();
+}
+
+// =======================================================================================
+// Rows by bookmark
+
+int TClientDataset::rowIndexOfId(qint64 id) const
+{
+    for (int i = 0; i < FRows.size(); ++i)
+        if (FRows.at(i).Id == id)
+            return i;
+    return -1;
+}
+
+QString TClientDataset::valueText(int field, const QVariant &v) const
+{
+    if (isNullVariant(v))
+        return QString();
+    switch (FFieldDefs.at(field).DataType) {
+    case TFieldType::ftFloat:
+        return NumberText(v.toDouble());
+    case TFieldType::ftBoolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::ftInteger:
+        return QString::number(v.toInt());
+    case TFieldType::ftWideString:
+        break;
+    }
+    return v.toString();
+}
+
+QList<TBookmark> TClientDataset::AllBookmarks() const
+{
+    QList<TBookmark> marks;
+    marks.reserve(FRows.size());
+    for (const TRow &row : FRows)
+        marks.append(row.Id);
+    return marks;
+}
+
+QVariant TClientDataset::BookmarkValue(TBookmark mark, int field) const
+{
+    const int at = mark ? rowIndexOfId(mark) : -1;
+    if (at < 0)
+        throw EDataError(QStringLiteral("Закладка таблицы %1 недействительна").arg(FName));
+    if (field < 0 || field >= FFieldDefs.size())
+        throw EDataError(QStringLiteral("В таблице %1 нет поля с номером %2").arg(FName).arg(field));
+    return FRows.at(at).Values.at(field);
+}
+
+void TClientDataset::SetBookmarkValue(TBookmark mark, int field, const QVariant &value)
+{
+    requireActive();
+    CheckBrowseMode();
+    const int at = mark ? rowIndexOfId(mark) : -1;
+    if (at < 0)
+        throw EDataError(QStringLiteral("Закладка таблицы %1 недействительна").arg(FName));
+    if (field < 0 || field >= FFieldDefs.size())
+        throw EDataError(QStringLiteral("В таблице %1 нет поля с номером %2").arg(FName).arg(field));
+    if (mark == GetBookmark()) {
+        // The current row: as an edit of it, which also places the cursor if it leaves the view.
+        Edit();
+        try {
+            setFieldValue(field, value);
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+        Post();
+        return;
+    }
+    const QVariant converted = convertForField(field, value);
+    const bool hadCurrent = FCurrent >= 0;
+    FRows[at].Values[field] = converted;
+    touched();
+    rebuildView(); // the current row keeps its place by its id
+    if (!hadCurrent)
+        FBof = FEof = FView.isEmpty();
+    changed(TDataChange::Reset, -1);
+}
+
+// =======================================================================================
+// A view with a filter of its own
+
+TDatasetView::TDatasetView(TClientDataset &dataset) : FDataset(dataset)
+{
+    FObserver = FDataset.AddObserver([this](TDataChange change, int) {
+        if (change == TDataChange::CurrentChanged || (!FStale && FDataset.Revision() == FRevision))
+            return;
+        refresh();
+        if (FCurrent && RowOf(FCurrent) < 0)
+            FCurrent = RecordCount() > 0 ? Bookmark(0) : 0;
+        if (OnChanged)
+            OnChanged();
+    });
+}
+
+TDatasetView::~TDatasetView()
+{
+    FDataset.RemoveObserver(FObserver);
+}
+
+void TDatasetView::SetFilter(const QString &expression, int options)
+{
+    TClientDataset::TFilterTerm term;
+    const bool parsed = TClientDataset::parseFilter(expression, term);
+    if (parsed && FDataset.FieldIndex(term.Field) < 0)
+        throw EDataError(QStringLiteral("Неверное условие фильтра таблицы %1: нет поля %2")
+                             .arg(FDataset.Name(), term.Field));
+    FFilter = expression;
+    FOptions = options;
+    FParsed = parsed;
+    FTerm = term;
+    FStale = true;
+    FCurrent = RecordCount() > 0 ? Bookmark(0) : 0;
+}
+
+void TDatasetView::refresh() const
+{
+    if (!FStale && FRevision == FDataset.Revision())
+        return;
+    FMarks.clear();
+    for (const TClientDataset::TRow &row : FDataset.FRows)
+        if (!FParsed || FDataset.rowMatches(row, FTerm, FOptions))
+            FMarks.append(row.Id);
+    FRevision = FDataset.Revision();
+    FStale = false;
+}
+
+int TDatasetView::RecordCount() const
+{
+    refresh();
+    return int(FMarks.size());
+}
+
+TBookmark TDatasetView::Bookmark(int row) const
+{
+    refresh();
+    return row >= 0 && row < FMarks.size() ? FMarks.at(row) : 0;
+}
+
+int TDatasetView::RowOf(TBookmark mark) const
+{
+    refresh();
+    return mark ? int(FMarks.indexOf(mark)) : -1;
+}
+
+int TDatasetView::rowIndex(int row) const
+{
+    const TBookmark mark = Bookmark(row);
+    return mark ? FDataset.rowIndexOfId(mark) : -1;
+}
+
+QVariant TDatasetView::CellValue(int row, int field) const
+{
+    const int at = rowIndex(row);
+    if (at < 0 || field < 0 || field >= FDataset.FieldCount())
+        return QVariant();
+    return FDataset.FRows.at(at).Values.at(field);
+}
+
+QString TDatasetView::CellText(int row, int field) const
+{
+    const int at = rowIndex(row);
+    if (at < 0 || field < 0 || field >= FDataset.FieldCount())
+        return QString();
+    return FDataset.valueText(field, FDataset.FRows.at(at).Values.at(field));
+}
+
+int TDatasetView::RecNo() const
+{
+    return RowOf(FCurrent);
+}
+
+void TDatasetView::SetRecNo(int row)
+{
+    FCurrent = Bookmark(row);
 }
 
 // =======================================================================================

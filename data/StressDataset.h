@@ -224,6 +224,18 @@ public:
     // (if it is still visible).
     void SetCellValue(int row, int field, const QVariant &value);
 
+    // ---- Rows by bookmark, filtered or not (the cursor does not move) ------------------
+    // Every row's bookmark in table order, whatever the filter shows.
+    QList<TBookmark> AllBookmarks() const;
+    // A stored value of the row of a bookmark (a pending edit is not seen); EDataError when
+    // no row has the bookmark.
+    QVariant BookmarkValue(TBookmark mark, int field) const;
+    // Sets one value of the row of a bookmark, whether the filter shows the row or not, and
+    // posts it (a pending edit is posted first). The filter and the current row stay: the
+    // cursor keeps its row, unless that row is the one changed and leaves the filter (then
+    // as Post). EDataError when no row has the bookmark or the value does not convert.
+    void SetBookmarkValue(TBookmark mark, int field, const QVariant &value);
+
     // ---- Persistence --------------------------------------------------------------------
     // Self-describing UTF-8 XML: field definitions, every row (filter or not), nulls.
     // Loading replaces definitions and rows, clears the filter flag (the expression stays),
@@ -235,6 +247,7 @@ public:
 
 private:
     friend class TField;
+    friend class TDatasetView;
     struct TRow
     {
         qint64 Id = 0;
@@ -254,6 +267,12 @@ private:
     void setFieldValue(int field, const QVariant &value);
     QVariant convertForField(int field, const QVariant &value) const;
     bool rowVisible(const TRow &row) const;
+    bool rowMatches(const TRow &row, const TFilterTerm &term, int options) const;
+    // Reads a filter expression; false for an empty one (no condition). EDataError when
+    // malformed.
+    static bool parseFilter(const QString &expression, TFilterTerm &term);
+    int rowIndexOfId(qint64 id) const;
+    QString valueText(int field, const QVariant &value) const;
     void rebuildView();
     void restartView();
     int viewIndexOfId(qint64 id) const;
@@ -284,4 +303,54 @@ private:
     quint64 FRevision = 0;
     int FNextObserverId = 1;
     QList<QPair<int, TDataObserver>> FObservers;
+};
+
+// A read-only view of a dataset's rows through a filter of its own, with a current row of its
+// own. The dataset's filter, current row and attached grids are left alone, so a picker can
+// show one kind of row while the window's grid of the same table shows another. The view
+// follows the dataset's rows and values as they change.
+class TDatasetView
+{
+public:
+    explicit TDatasetView(TClientDataset &dataset);
+    ~TDatasetView();
+    TDatasetView(const TDatasetView &) = delete;
+    TDatasetView &operator=(const TDatasetView &) = delete;
+
+    TClientDataset &Dataset() const { return FDataset; }
+
+    // The expressions and options of TClientDataset's filter; an empty expression shows every
+    // row. A malformed expression or an unknown field raises EDataError and changes nothing.
+    // The current row goes to the first row of the view.
+    void SetFilter(const QString &expression, int options = 0);
+    const QString &Filter() const { return FFilter; }
+
+    int RecordCount() const;
+    TBookmark Bookmark(int row) const; // 0 outside the view
+    int RowOf(TBookmark mark) const;   // -1 when the view does not show the row
+    QVariant CellValue(int row, int field) const;
+    QString CellText(int row, int field) const; // as TField::AsString
+
+    // The view's own current row: -1 for none; the first row after a filter change.
+    int RecNo() const;
+    void SetRecNo(int row); // -1, or a row outside the view, leaves no current row
+    TBookmark CurrentBookmark() const { return FCurrent; }
+
+    // Told after the rows of the view changed because the dataset's rows or values did.
+    std::function<void()> OnChanged;
+
+private:
+    void refresh() const; // re-reads the rows when the dataset changed since the last read
+    int rowIndex(int row) const;
+
+    TClientDataset &FDataset;
+    QString FFilter;
+    int FOptions = 0;
+    bool FParsed = false;
+    TClientDataset::TFilterTerm FTerm;
+    int FObserver = 0;
+    TBookmark FCurrent = 0;
+    mutable quint64 FRevision = 0;
+    mutable bool FStale = true;
+    mutable QList<TBookmark> FMarks; // the rows shown, in table order
 };

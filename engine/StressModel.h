@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class TStressData;
 
@@ -25,6 +26,23 @@ struct TCalcValue
 using TSplineData = std::array<double, 101>;
 // Values of one result over the trials of a series.
 using TStatArray = std::array<double, 10000>;
+
+// The trials of a series that completed: every result sequence, one value per trial, and
+// the drawn number of boxes in the stack. Kept by the engine for a look at the spread; only
+// the sequences that the trial path fills (see Statistics) hold values.
+struct TSeriesTrials
+{
+    enum TSequence { sPP, sECT, sMcKee, sLab, sBox, sCTK, sCTK2, sCTK3, sCount };
+    std::array<TStatArray, sCount> Values{};
+    std::array<quint8, 10000> StackCount{}; // boxes in the stack, c × p
+    qint32 Count = 0;                       // trials
+    double Alpha = 0;                       // significance level the quantiles were taken at
+    qint32 Seed = 0;                        // generator state the series started from
+    bool Composition = false;               // CTK3 filled instead of CTK and CTK2
+    // The quantiles shown as the series results (LastPP, LastECT, LastMcKee, LastLab,
+    // LastBox, and LastRings under the ring-crush sequence the series took it from).
+    std::array<double, sCount> Quantile{};
+};
 
 // Progress of a series, 0 to 100.
 using TProgressEvent = std::function<void(qint32 Position)>;
@@ -234,6 +252,9 @@ public:
     static const QStringList &SlotNames();
     // The result label of a factor (TFactorIndex): Label43..Label53 in the window's order.
     TCalcValue &FactorSlot(int index);
+    // The trials of the last series that completed; null before the first one. A series that
+    // fails leaves the previous trials in place.
+    const std::shared_ptr<const TSeriesTrials> &LastTrials() const { return FLastTrials; }
 
     // ---- Operations -------------------------------------------------------------------
     // Parameters keep the engine's names: pr flute profile index (RadioGroup3), st storage
@@ -288,6 +309,9 @@ public:
     double Q_alpha(const TStatArray &dta, quint16 n, double alpha);
     void Calculate();
     void Statistics(qint32 Seed);
+
+private:
+    std::shared_ptr<const TSeriesTrials> FLastTrials;
 };
 
 // Index of each factor in TStressEngine::LastFactors.

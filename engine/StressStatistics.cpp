@@ -127,9 +127,16 @@ void TStressEngine::Statistics(qint32 Seed)
     const TDrawn boxGap = drawnInput(Edit11, Edit21);
     const auto draw = [this](const TDrawn &d) { return d.drawn ? NormRand(d.mean, d.spread) : d.mean; };
 
-    enum { sPP, sECT, sMcKee, sLab, sBox, sCTK, sCTK2, sCTK3, sCount };
-    const auto series = std::make_unique<std::array<TStatArray, sCount>>();
-    auto &s = *series;
+    // Allocated once per series and kept, when the series completes, for a look at the spread.
+    const auto kept = std::make_shared<TSeriesTrials>();
+    kept->Count = trials;
+    kept->Alpha = alpha;
+    kept->Seed = Seed;
+    kept->Composition = composition;
+    auto &s = kept->Values;
+    enum { sPP = TSeriesTrials::sPP, sECT = TSeriesTrials::sECT, sMcKee = TSeriesTrials::sMcKee,
+           sLab = TSeriesTrials::sLab, sBox = TSeriesTrials::sBox, sCTK = TSeriesTrials::sCTK,
+           sCTK2 = TSeriesTrials::sCTK2, sCTK3 = TSeriesTrials::sCTK3 };
 
     qint32 st = 0;
     double hm = 0, fg = 0, ps = 0, oh = 0;
@@ -168,6 +175,7 @@ void TStressEngine::Statistics(qint32 Seed)
         cc = (hm > 75 || CheckBox2.Checked) ? 2 : CheckBox1.Checked ? 1 : 0;
 
         const int t = i - 1;
+        kept->StackCount[t] = n;
         s[sPP][t] = PP(st, cc, m, n);
         s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
         s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
@@ -242,4 +250,8 @@ void TStressEngine::Statistics(qint32 Seed)
         basecomp(LastRings, compositionText, gradeText);
     Label62.Caption = compositionText;
     Label64.Caption = gradeText;
+
+    kept->Quantile = {LastPP, LastECT, LastMcKee, LastLab, LastBox};
+    kept->Quantile[composition ? sCTK3 : board == 0 ? sCTK2 : sCTK] = LastRings;
+    FLastTrials = kept;
 }

@@ -1,0 +1,328 @@
+#include "StressHistogram.h"
+
+#include "StressLocalization.h"
+#include "StressNumbers.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor BarColour(0x3d, 0x6f, 0xa8);
+const QColor TailColour(0xa9, 0xc4, 0xe3);
+const QColor BarEdge(0x2a, 0x4f, 0x7a);
+const QColor QuantileColour(0xc0, 0x39, 0x2b);
+const QColor GridColour(0xe4, 0xe7, 0xeb);
+const QColor AxisColour(0x50, 0x55, 0x5c);
+const QColor NoteColour(0x5f, 0x66, 0x6e);
+
+constexpr int Pad = 10;
+
+// Decimals that show a figure of this size to about four significant digits.
+int figureDecimals(double size)
+{
+    if (!(size > 0) || !std::isfinite(size))
+        return 0;
+    return std::clamp(3 - int(std::floor(std::log10(size))), 0, 4);
+}
+
+QFont scaled(const QFont &font, double factor, bool bold = false)
+{
+    QFont f = font;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * factor);
+    else
+        f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * factor))));
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+THistogram::THistogram(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void THistogram::SetSpread(const TSpread &spread, const QString &title, const QString &unit, const QString &quantileText)
+{
+    FSpread = spread;
+    FTitle = title;
+    FUnit = unit;
+    FQuantileText = quantileText;
+    FPlaceholder.clear();
+    setAccessibleDescription(Translate(title));
+    update();
+}
+
+void THistogram::Clear(const QString &title, const QString &placeholder)
+{
+    FSpread = TSpread();
+    FTitle = title;
+    FUnit.clear();
+    FQuantileText.clear();
+    FPlaceholder = placeholder;
+    update();
+}
+
+QSize THistogram::sizeHint() const
+{
+    return QSize(560, 320);
+}
+
+QSize THistogram::minimumSizeHint() const
+{
+    return QSize(280, 190);
+}
+
+THistogram::TScale THistogram::scale() const
+{
+    TScale s;
+    if (FSpread.Bins.isEmpty())
+        return s;
+    s.Low = FSpread.Bins.first().Low;
+    s.High = FSpread.Bins.last().High;
+    s.Low = std::min(s.Low, FSpread.Quantile);
+    s.High = std::max(s.High, FSpread.Quantile);
+    // room above the highest bar for its count and the quantile label
+    const double room = std::max(FSpread.LargestCount * 1.12, 1.0);
+    const double step = AxisTicks(0, room, 6, 1).Step;
+    s.Top = std::ceil(room / step) * step;
+    return s;
+}
+
+QRect THistogram::PlotRect() const
+{
+    const QFontMetrics title(scaled(font(), 1.1, true));
+    const QFontMetrics small(scaled(font(), 0.92));
+    const QFontMetrics fm(font());
+    const TScale s = scale();
+    const TAxisTicks y = AxisTicks(0, s.Top, 6, 1);
+    int labels = small.horizontalAdvance(u"0"_s);
+    for (const double v : y.Values)
+        labels = std::max(labels, small.horizontalAdvance(TickText(v, 0)));
+    const int left = Pad + fm.height() + 6 + labels + 8;
+    const int top = Pad + title.height() + 4 + small.height() + 10;
+    const int right = Pad + std::max(small.horizontalAdvance(Translate(FUnit)) + 8, 18);
+    const int bottom = Pad + small.height() + 8 + 4;
+    return QRect(left, top, std::max(10, width() - left - right), std::max(10, height() - top - bottom));
+}
+
+double THistogram::XOf(double value) const
+{
+    const TScale s = scale();
+    const QRect plot = PlotRect();
+    if (!(s.High > s.Low))
+        return plot.center().x();
+    return plot.left() + (value - s.Low) / (s.High - s.Low) * plot.width();
+}
+
+int THistogram::BinAt(const QPoint &point) const
+{
+    const QRect plot = PlotRect();
+    if (FSpread.Bins.isEmpty() || !plot.contains(point))
+        return -1;
+    for (int b = 0; b < FSpread.Bins.size(); ++b)
+        if (point.x() >= XOf(FSpread.Bins[b].Low) && point.x() < XOf(FSpread.Bins[b].High))
+            return b;
+    return -1;
+}
+
+bool THistogram::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int b = BinAt(help->pos());
+        if (b < 0) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        const TSpreadBin &bin = FSpread.Bins[b];
+        const TAxisTicks ticks = AxisTicks(bin.Low, bin.High, 2);
+        const int decimals = FSpread.Discrete ? 0 : std::max(ticks.Decimals, figureDecimals(bin.High - bin.Low) - 2);
+        QString range;
+        if (FSpread.Discrete && bin.High - bin.Low <= 1)
+            range = TickText((bin.Low + bin.High) / 2, 0);
+        else if (FSpread.Discrete)
+            range = TickText(std::ceil(bin.Low), 0) + u" … "_s + TickText(std::ceil(bin.High) - 1, 0);
+        else
+            range = TickText(bin.Low, decimals) + u" … "_s + TickText(bin.High, decimals);
+        const QString unit = FUnit.isEmpty() ? QString() : u' ' + Translate(FUnit);
+        QToolTip::showText(help->globalPos(), range + unit + u": "_s + QString::number(bin.Count), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void THistogram::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    p.setPen(palette().mid().color());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    const QFont titleFont = scaled(font(), 1.1, true);
+    const QFont smallFont = scaled(font(), 0.92);
+    const QFontMetrics titleMetrics(titleFont), smallMetrics(smallFont);
+
+    // Title, and below it the figures of the trials.
+    p.setFont(titleFont);
+    p.setPen(palette().text().color());
+    const QRect titleRect(Pad, Pad, width() - 2 * Pad, titleMetrics.height());
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+               titleMetrics.elidedText(Translate(FTitle), Qt::ElideRight, titleRect.width()));
+
+    if (FSpread.Bins.isEmpty()) {
+        p.setFont(font());
+        p.setPen(NoteColour);
+        p.drawText(rect().adjusted(Pad, titleRect.bottom() + Pad, -Pad, -Pad), Qt::AlignCenter | Qt::TextWordWrap,
+                   Translate(FPlaceholder));
+        return;
+    }
+
+    const TScale s = scale();
+    const QRect plot = PlotRect();
+    const QString unit = Translate(FUnit);
+    {
+        const int decimals = FSpread.Discrete ? 2 : figureDecimals(std::max(std::abs(FSpread.Mean), FSpread.Deviation));
+        const int rangeDecimals = FSpread.Discrete ? 0 : decimals;
+        const QString sep = u"   "_s;
+        const QString figures = u"N = "_s + QString::number(FSpread.Total) + sep + Translate(u"среднее"_s) + u' '
+                                + TickText(FSpread.Mean, decimals) + sep + Translate(u"СКО"_s) + u' '
+                                + TickText(FSpread.Deviation, decimals) + sep + Translate(u"мин."_s) + u' '
+                                + TickText(FSpread.Min, rangeDecimals) + sep + Translate(u"макс."_s) + u' '
+                                + TickText(FSpread.Max, rangeDecimals);
+        p.setFont(smallFont);
+        p.setPen(NoteColour);
+        const QRect line(Pad, titleRect.bottom() + 4, width() - 2 * Pad, smallMetrics.height());
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(figures, Qt::ElideRight, line.width()));
+    }
+
+    const auto yOf = [&](double count) { return plot.bottom() - count / s.Top * plot.height(); };
+
+    // Count axis: grid lines and labels.
+    p.setFont(smallFont);
+    const TAxisTicks yTicks = AxisTicks(0, s.Top, std::clamp(plot.height() / (smallMetrics.height() * 2), 2, 7), 1);
+    for (const double v : yTicks.Values) {
+        const int y = int(std::lround(yOf(v)));
+        p.setPen(GridColour);
+        if (v > 0)
+            p.drawLine(plot.left() + 1, y, plot.right(), y);
+        p.setPen(NoteColour);
+        const QString text = TickText(v, 0);
+        p.drawText(QRect(0, y - smallMetrics.height() / 2, plot.left() - 7, smallMetrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+    {
+        // the axis title, turned to read upwards
+        p.save();
+        p.setFont(font());
+        p.setPen(NoteColour);
+        p.translate(Pad, plot.center().y());
+        p.rotate(-90);
+        const QString title = Translate(u"Число испытаний"_s);
+        const QFontMetrics fm(font());
+        p.drawText(QRect(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter,
+                   fm.elidedText(title, Qt::ElideRight, plot.height()));
+        p.restore();
+    }
+
+    // Bars: up to the quantile in the full colour, the tail beyond it lighter.
+    const double xq = XOf(FSpread.Quantile);
+    const bool gaps = plot.width() / std::max<qsizetype>(1, FSpread.Bins.size()) >= 6;
+    const bool counts = [&] {
+        const double barWidth = double(plot.width()) / FSpread.Bins.size();
+        return barWidth >= smallMetrics.horizontalAdvance(QString::number(FSpread.LargestCount)) + 4;
+    }();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const TSpreadBin &bin : std::as_const(FSpread.Bins)) {
+        if (bin.Count == 0)
+            continue;
+        const double x0 = XOf(bin.Low) + (gaps ? 1 : 0);
+        const double x1 = XOf(bin.High) - (gaps ? 1 : 0);
+        const QRectF bar(QPointF(x0, yOf(bin.Count)), QPointF(std::max(x1, x0 + 1), plot.bottom() + 1.0));
+        p.save();
+        p.setClipRect(QRectF(QPointF(plot.left(), plot.top()), QPointF(xq, plot.bottom() + 1.0)));
+        p.fillRect(bar, BarColour);
+        p.setClipRect(QRectF(QPointF(xq, plot.top()), QPointF(plot.right() + 1.0, plot.bottom() + 1.0)));
+        p.fillRect(bar, TailColour);
+        p.restore();
+        if (gaps) {
+            p.setPen(BarEdge);
+            p.drawRect(bar.adjusted(0, 0, -1, -1));
+        }
+        if (counts) {
+            p.setPen(palette().text().color());
+            p.drawText(QRectF(bar.left() - 20, bar.top() - smallMetrics.height() - 1, bar.width() + 40, smallMetrics.height()),
+                       Qt::AlignHCenter | Qt::AlignBottom, QString::number(bin.Count));
+        }
+    }
+
+    // Value axis with ticks and the unit at its end.
+    p.setPen(AxisColour);
+    p.drawLine(plot.bottomLeft(), plot.bottomRight());
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+    {
+        int most = std::max(2, plot.width() / 90);
+        TAxisTicks xTicks;
+        for (;;) {
+            xTicks = AxisTicks(s.Low, s.High, most, FSpread.Discrete ? 1 : 0);
+            int widest = 0;
+            for (const double v : xTicks.Values)
+                widest = std::max(widest, smallMetrics.horizontalAdvance(TickText(v, xTicks.Decimals)));
+            if (most <= 2 || xTicks.Values.size() * (widest + 16) <= plot.width())
+                break;
+            --most;
+        }
+        for (const double v : xTicks.Values) {
+            const int x = int(std::lround(XOf(v)));
+            p.setPen(AxisColour);
+            p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 5);
+            p.setPen(NoteColour);
+            p.drawText(QRect(x - 60, plot.bottom() + 7, 120, smallMetrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+                       TickText(v, xTicks.Decimals));
+        }
+        if (!unit.isEmpty()) {
+            p.setPen(NoteColour);
+            p.drawText(QRect(plot.right() + 6, plot.bottom() - smallMetrics.height(), width() - plot.right() - 6,
+                             smallMetrics.height()),
+                       Qt::AlignLeft | Qt::AlignBottom, unit);
+        }
+    }
+
+    // The quantile: a dashed line and its value.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen dashed(QuantileColour, 2, Qt::DashLine);
+    p.setPen(dashed);
+    p.drawLine(QPointF(xq, plot.top()), QPointF(xq, plot.bottom()));
+    {
+        const QString label = Translate(u"Квантиль"_s) + u' ' + NumberText(FSpread.Alpha) + u": "_s + FQuantileText
+                              + (unit.isEmpty() ? QString() : u' ' + unit);
+        const QFont labelFont = scaled(font(), 0.95, true);
+        const QFontMetrics lm(labelFont);
+        const int w = lm.horizontalAdvance(label) + 12, h = lm.height() + 6;
+        int x = int(xq) + 6;
+        if (x + w > plot.right())
+            x = int(xq) - 6 - w;
+        x = std::clamp(x, plot.left() + 2, std::max(plot.left() + 2, plot.right() - w));
+        const QRect box(x, plot.top() + 4, w, h);
+        p.setPen(QPen(QuantileColour, 1));
+        QColor fill = palette().base().color();
+        fill.setAlpha(235);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        p.setFont(labelFont);
+        p.setPen(QuantileColour);
+        p.drawText(box, Qt::AlignCenter, label);
+    }
+}

@@ -1,0 +1,150 @@
+#include "StressSeries.h"
+
+#include "StressHistogram.h"
+#include "StressModel.h"
+#include "StressNumbers.h"
+#include "StressSpread.h"
+#include "StressValidation.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString NoSeries = u"Выполните серию стат. испытаний: здесь появится разброс её результатов."_s;
+const QString StackTitle = u"Число ящиков в штабеле"_s;
+const QString BoxTitle = u"Несущая способность ящика, Н"_s;
+const QString LabTitle = u"Лабораторное сжатие, Н"_s;
+const QString McKeeTitle = u"Предельное сжатие по МакКи, Н"_s;
+
+struct TCompressionChoice
+{
+    TSeriesTrials::TSequence Sequence;
+    QString Title;
+};
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setProperty("corvaneRuntimeText", true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+} // namespace
+
+TSeriesSpreadPage::TSeriesSpreadPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"SpreadPage"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(8);
+
+    // Which series: its trials, level and seed (the seed repeats it).
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    const auto figure = [this, header](const QString &caption, QLabel *value) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(value);
+        header->addWidget(label);
+        header->addWidget(value);
+        header->addSpacing(18);
+    };
+    FTrialsValue = valueLabel(u"SpreadTrials"_s, this);
+    FAlphaValue = valueLabel(u"SpreadAlpha"_s, this);
+    FSeedValue = valueLabel(u"SpreadSeed"_s, this);
+    figure(u"Количество испытаний"_s + u':', FTrialsValue);
+    figure(u"Уровень значимости"_s + u':', FAlphaValue);
+    figure(u"Начальное состояние генератора RandSeed:"_s, FSeedValue);
+    header->addStretch(1);
+
+    auto *charts = new QHBoxLayout;
+    charts->setSpacing(12);
+    CompressionChart = new THistogram(this);
+    CompressionChart->setObjectName(u"CompressionHistogram"_s);
+    StackChart = new THistogram(this);
+    StackChart->setObjectName(u"StackHistogram"_s);
+    charts->addWidget(CompressionChart, 3);
+    charts->addWidget(StackChart, 2);
+
+    // Which compression the left chart shows.
+    auto *choices = new QHBoxLayout;
+    choices->setSpacing(18);
+    auto *group = new QButtonGroup(this);
+    const auto choice = [this, choices, group](const QString &name, const QString &title) {
+        auto *button = new QRadioButton(title, this);
+        button->setObjectName(name);
+        group->addButton(button);
+        choices->addWidget(button);
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                showCompression();
+        });
+        return button;
+    };
+    BoxChoice = choice(u"SpreadBoxChoice"_s, BoxTitle);
+    LabChoice = choice(u"SpreadLabChoice"_s, LabTitle);
+    McKeeChoice = choice(u"SpreadMcKeeChoice"_s, McKeeTitle);
+    BoxChoice->setChecked(true);
+    choices->addStretch(1);
+
+    layout->addLayout(header);
+    layout->addLayout(choices);
+    layout->addLayout(charts, 1);
+    ShowSeries(nullptr);
+}
+
+void TSeriesSpreadPage::ShowSeries(std::shared_ptr<const TSeriesTrials> trials)
+{
+    FTrials = std::move(trials);
+    const bool any = FTrials != nullptr;
+    for (QRadioButton *button : {BoxChoice, LabChoice, McKeeChoice})
+        button->setEnabled(any);
+    FTrialsValue->setText(any ? QString::number(FTrials->Count) : u"—"_s);
+    FAlphaValue->setText(any ? NumberText(FTrials->Alpha) : u"—"_s);
+    FSeedValue->setText(any ? QString::number(FTrials->Seed) : u"—"_s);
+    showCompression();
+    showStack();
+}
+
+void TSeriesSpreadPage::showCompression()
+{
+    // The chart translates its title when drawn: it gets the design text.
+    const TCompressionChoice choice = LabChoice->isChecked()     ? TCompressionChoice{TSeriesTrials::sLab, LabTitle}
+                                      : McKeeChoice->isChecked() ? TCompressionChoice{TSeriesTrials::sMcKee, McKeeTitle}
+                                                                 : TCompressionChoice{TSeriesTrials::sBox, BoxTitle};
+    if (!FTrials) {
+        CompressionChart->Clear(choice.Title, NoSeries);
+        return;
+    }
+    const TStatArray &values = FTrials->Values[choice.Sequence];
+    const double quantile = FTrials->Quantile[choice.Sequence];
+    const TSpread spread = SpreadOf(values.data(), FTrials->Count, FTrials->Alpha, quantile);
+    // The quantile reads as the results list shows it (the caption of the result label).
+    CompressionChart->SetSpread(spread, choice.Title, u"Н"_s, StepText(quantile, 0.001));
+}
+
+void TSeriesSpreadPage::showStack()
+{
+    if (!FTrials) {
+        StackChart->Clear(StackTitle, NoSeries);
+        return;
+    }
+    std::vector<double> counts(size_t(FTrials->Count));
+    for (qint32 i = 0; i < FTrials->Count; ++i)
+        counts[size_t(i)] = FTrials->StackCount[size_t(i)];
+    const double quantile = ExactQuantile(counts.data(), FTrials->Count, FTrials->Alpha);
+    const TSpread spread = SpreadOf(counts.data(), FTrials->Count, FTrials->Alpha, quantile, true);
+    StackChart->SetSpread(spread, StackTitle, QString(), QString::number(qint64(quantile)));
+}

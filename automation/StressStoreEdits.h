@@ -1,0 +1,56 @@
+#pragma once
+
+// The user's edits of the reference tables from the main window: the list of saved boxes on
+// the page "Размеры ящика" and the papers of the board composition on the page "Сырьё".
+
+#include "StressDataset.h"
+#include "StressDesign.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TStressData;
+
+// A saved box as the size inputs show it: the sizes by the number writer, the description as
+// stored (empty for none).
+struct TSavedBoxTexts
+{
+    QString Length;
+    QString Width;
+    QString Height;
+    QString Description;
+};
+
+// The current row of the saved boxes; nullopt when there is none.
+std::optional<TSavedBoxTexts> CurrentSavedBox(TClientDataset &boxes);
+
+// Appends a box to the saved boxes and saves the tables at once. The sizes are read by the
+// number reader (its message for a text that is no number); a size of zero or below fails
+// with "Размеры должны быть положительными.". Nothing is appended on those failures. A save
+// that fails raises its message and leaves the new row in memory (saved again at close).
+void SaveBox(TStressData &store, const QString &length, const QString &width, const QString &height,
+             const QString &description);
+
+// Deletes the current saved box and saves the tables at once; false, doing nothing, when the
+// list has no current row. A failed save raises and leaves the deletion in memory.
+bool DeleteSavedBox(TStressData &store);
+
+// The layer types of the paper catalogue (field TypeRaw, compared without regard to letter
+// case): liner board for "КПС", fluting paper for "БДГ".
+QString LinerLayerType();
+QString FlutingLayerType();
+// "TypeRaw = '<type>'", a quote inside the type doubled.
+QString LayerTypeFilter(const QString &layerType);
+
+// Puts the paper of a bookmark into the composition (Sel := True). The catalogue's filter and
+// current row stay; a paper already in the composition stays as it is.
+void AddPaper(TClientDataset &raw, TBookmark paper);
+// Takes the current row of the catalogue (the composition while it is filtered so) out of the
+// composition (Sel := False); it stays in the catalogue. False when there is no current row.
+bool RemovePaper(TClientDataset &raw);
+
+// Every field of the paper catalogue in field order, under the titles the catalogue gives the
+// fields users read most ("Сырье", "Вес, г/м2", …), else under the field's own name.
+QList<TDesignColumn> PaperColumns(const TClientDataset &raw);

@@ -91,11 +91,18 @@ THistogram::TScale THistogram::scale() const
         return s;
     s.Low = FSpread.Bins.first().Low;
     s.High = FSpread.Bins.last().High;
+    // A few bins stand among empty neighbours, so that a lone bar does not fill the plot.
+    const double width = FSpread.Bins.first().High - FSpread.Bins.first().Low;
+    const qsizetype missing = 7 - FSpread.Bins.size();
+    if (missing > 0) {
+        s.Low -= width * double(missing / 2);
+        s.High += width * double(missing - missing / 2);
+    }
     s.Low = std::min(s.Low, FSpread.Quantile);
     s.High = std::max(s.High, FSpread.Quantile);
     // room above the highest bar for its count and the quantile label
     const double room = std::max(FSpread.LargestCount * 1.12, 1.0);
-    const double step = AxisTicks(0, room, 6, 1).Step;
+    const double step = AxisTicks(0, room, 8, 1).Step;
     s.Top = std::ceil(room / step) * step;
     return s;
 }
@@ -111,7 +118,9 @@ QRect THistogram::PlotRect() const
     for (const double v : y.Values)
         labels = std::max(labels, small.horizontalAdvance(TickText(v, 0)));
     const int left = Pad + fm.height() + 6 + labels + 8;
-    const int top = Pad + title.height() + 4 + small.height() + 10;
+    // title, figures, then a line for the quantile's label above the plot
+    const QFontMetrics label(scaled(font(), 0.95, true));
+    const int top = Pad + title.height() + 4 + small.height() + 8 + label.height() + 8;
     const int right = Pad + std::max(small.horizontalAdvance(Translate(FUnit)) + 8, 18);
     const int bottom = Pad + small.height() + 8 + 4;
     return QRect(left, top, std::max(10, width() - left - right), std::max(10, height() - top - bottom));
@@ -237,8 +246,10 @@ void THistogram::paintEvent(QPaintEvent *)
         p.restore();
     }
 
-    // Bars: up to the quantile in the full colour, the tail beyond it lighter.
+    // Bars: up to the quantile in the full colour, the tail beyond it lighter. A whole number
+    // counts with its bar: the tail starts after the quantile's bar.
     const double xq = XOf(FSpread.Quantile);
+    const double tailFrom = FSpread.Discrete ? XOf(FSpread.Quantile + 0.5) : xq;
     const bool gaps = plot.width() / std::max<qsizetype>(1, FSpread.Bins.size()) >= 6;
     const bool counts = [&] {
         const double barWidth = double(plot.width()) / FSpread.Bins.size();
@@ -252,9 +263,9 @@ void THistogram::paintEvent(QPaintEvent *)
         const double x1 = XOf(bin.High) - (gaps ? 1 : 0);
         const QRectF bar(QPointF(x0, yOf(bin.Count)), QPointF(std::max(x1, x0 + 1), plot.bottom() + 1.0));
         p.save();
-        p.setClipRect(QRectF(QPointF(plot.left(), plot.top()), QPointF(xq, plot.bottom() + 1.0)));
+        p.setClipRect(QRectF(QPointF(plot.left(), plot.top()), QPointF(tailFrom, plot.bottom() + 1.0)));
         p.fillRect(bar, BarColour);
-        p.setClipRect(QRectF(QPointF(xq, plot.top()), QPointF(plot.right() + 1.0, plot.bottom() + 1.0)));
+        p.setClipRect(QRectF(QPointF(tailFrom, plot.top()), QPointF(plot.right() + 1.0, plot.bottom() + 1.0)));
         p.fillRect(bar, TailColour);
         p.restore();
         if (gaps) {
@@ -273,7 +284,7 @@ void THistogram::paintEvent(QPaintEvent *)
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     p.drawLine(plot.bottomLeft(), plot.topLeft());
     {
-        int most = std::max(2, plot.width() / 90);
+        int most = std::max(2, plot.width() / 40);
         TAxisTicks xTicks;
         for (;;) {
             xTicks = AxisTicks(s.Low, s.High, most, FSpread.Discrete ? 1 : 0);
@@ -304,18 +315,19 @@ void THistogram::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, true);
     QPen dashed(QuantileColour, 2, Qt::DashLine);
     p.setPen(dashed);
-    p.drawLine(QPointF(xq, plot.top()), QPointF(xq, plot.bottom()));
+    p.drawLine(QPointF(xq, plot.top() - 4), QPointF(xq, plot.bottom()));
     {
         const QString label = Translate(u"Квантиль"_s) + u' ' + NumberText(FSpread.Alpha) + u": "_s + FQuantileText
                               + (unit.isEmpty() ? QString() : u' ' + unit);
         const QFont labelFont = scaled(font(), 0.95, true);
         const QFontMetrics lm(labelFont);
+        // above the plot, beginning at the line, or ending there where the right is short
         const int w = lm.horizontalAdvance(label) + 12, h = lm.height() + 6;
-        int x = int(xq) + 6;
-        if (x + w > plot.right())
-            x = int(xq) - 6 - w;
-        x = std::clamp(x, plot.left() + 2, std::max(plot.left() + 2, plot.right() - w));
-        const QRect box(x, plot.top() + 4, w, h);
+        int x = int(xq) - 1;
+        if (x + w > width() - Pad)
+            x = int(xq) + 1 - w;
+        x = std::clamp(x, Pad, std::max(Pad, width() - Pad - w));
+        const QRect box(x, plot.top() - 4 - h, w, h);
         p.setPen(QPen(QuantileColour, 1));
         QColor fill = palette().base().color();
         fill.setAlpha(235);

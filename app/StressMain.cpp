@@ -204,7 +204,7 @@ void TFStackingStrength::BindGrids()
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         FModels << model;
     };
-    bind(u"DBGrid1"_s, Store->Raw, {}, false);
+    bind(u"DBGrid1"_s, Store->Raw, PaperColumns(Store->Raw), false);
     bind(u"DBGrid2"_s, Store->Boxhist, SavedBoxColumns(), false);
     bind(u"DBGrid3"_s, Store->TBP_GOT, PriceColumns(), true);
     // The paper grid shows the composition only.
@@ -794,8 +794,10 @@ void TFStackingStrength::SelectRaw(const QString &layerType)
     TPaperDialog dialog(Store->Raw, layerType, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (const TBookmark paper = dialog.Chosen())
+    if (const TBookmark paper = dialog.Chosen()) {
         AddPaper(Store->Raw, paper);
+        Controls.Grids.value(u"DBGrid1"_s)->resizeColumnsToContents();
+    }
 }
 
 void TFStackingStrength::Button2Click()

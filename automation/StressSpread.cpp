@@ -104,7 +104,7 @@ TAxisTicks AxisTicks(double lo, double hi, int most, double minimumStep)
         t.Values << lo;
         t.Step = std::max(minimumStep, 1.0);
     } else {
-        t.Step = std::max(niceAtLeast((hi - lo) / (most - 1), {1, 2, 5}), minimumStep);
+        t.Step = std::max(niceAtLeast((hi - lo) / most, {1, 2, 5}), minimumStep);
         // a step of 1, 2 or 5 may still give one tick too many at awkward ends
         for (;;) {
             t.Values.clear();

@@ -241,3 +241,26 @@ TEST_F(StressCalcFlowTest, BoxRequestGoesIntoTheSlots)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProfileBoard, ProfileGivesBoardTypeAndFluteHeight)
+{
+    // clang-format off
+    const struct { qint32 profile; qint32 board; const char16_t *flute; } cases[] = {
+        {0, 0, u"3"}, // В
+        {1, 0, u"4"}, // С
+        {2, 1, u"7"}, // CE
+        {3, 1, u"7"}, // CB
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const TProfileBoard board = ProfileBoard(c.profile);
+        EXPECT_EQ(board.BoardType, c.board) << c.profile;
+        EXPECT_EQ(board.FluteHeight, QString::fromUtf16(c.flute)) << c.profile;
+    }
+    EXPECT_EQ(ProfileOfBoardType(0), 0); // three-layer: В
+    EXPECT_EQ(ProfileOfBoardType(1), 3); // five-layer: CB
+}
+
+} // namespace

@@ -512,3 +512,53 @@ TEST(Dataset, ReadsByIndexMatchTheFieldHandles)
     EXPECT_THROW(ds.ValueAsFloat(*buffer, 3), EConvertError);
     ds.Cancel();
 }
+
+// A picker's own view: its filter and current row are its own; the table's stay.
+TEST(DatasetView, OwnFilterLeavesTheTableAlone)
+{
+    TClientDataset ds(QStringLiteral("raw"));
+    makePapers(ds);
+    ds.SetFilter(QStringLiteral("Sel = True"));
+    ds.SetFiltered(true);
+    ds.Last(); // the composition grid stands on ID 32
+    const TBookmark onTable = ds.GetBookmark();
+
+    TDatasetView view(ds);
+    int changes = 0;
+    view.OnChanged = [&changes] { ++changes; };
+    view.SetFilter(QStringLiteral("TypeRaw = 'Бумага для гофрирования'"), foCaseInsensitive);
+    ASSERT_EQ(view.RecordCount(), 2);
+    const int id = ds.FieldIndex(u"ID");
+    EXPECT_EQ(view.CellValue(0, id).toInt(), 30);
+    EXPECT_EQ(view.CellText(1, ds.FieldIndex(u"WgtUnit")), QStringLiteral("80"));
+    EXPECT_EQ(view.RecNo(), 0);
+    view.SetRecNo(1);
+    EXPECT_EQ(view.CurrentBookmark(), onTable);
+    EXPECT_EQ(ds.Filter(), QStringLiteral("Sel = True"));
+    EXPECT_EQ(ds.GetBookmark(), onTable);
+
+    // Choosing a row the table's filter hides: it joins the table's view, the cursor stays.
+    view.SetRecNo(0);
+    ds.SetBookmarkValue(view.CurrentBookmark(), ds.FieldIndex(u"Sel"), true);
+    EXPECT_EQ(ids(ds), (QList<int>{30, 31, 32}));
+    ds.GotoBookmark(onTable);
+    ds.SetBookmarkValue(view.Bookmark(0), ds.FieldIndex(u"Sel"), true); // chosen again
+    EXPECT_EQ(ds.GetBookmark(), onTable);
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.BookmarkValue(view.Bookmark(0), id).toInt(), 30);
+
+    // The view follows the table's rows.
+    ds.GotoBookmark(onTable);
+    ds.Delete();
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(view.RecordCount(), 1);
+    EXPECT_EQ(view.RowOf(onTable), -1);
+
+    // A bad expression or field changes nothing.
+    EXPECT_THROW(view.SetFilter(QStringLiteral("TypeRaw = 'x")), EDataError);
+    EXPECT_THROW(view.SetFilter(QStringLiteral("Nothing = 1")), EDataError);
+    EXPECT_EQ(view.RecordCount(), 1);
+    EXPECT_THROW(ds.SetBookmarkValue(onTable, id, 1), EDataError); // a deleted row
+    view.SetFilter(QString());
+    EXPECT_EQ(view.RecordCount(), 3);
+}

@@ -53,11 +53,10 @@ THistogram::THistogram(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void THistogram::SetSpread(const TSpread &spread, const QString &title, const QString &unit, const QString &quantileText)
+void THistogram::SetSpread(const TSpread &spread, const QString &title, const QString &quantileText)
 {
     FSpread = spread;
     FTitle = title;
-    FUnit = unit;
     FQuantileText = quantileText;
     FPlaceholder.clear();
     setAccessibleDescription(Translate(title));
@@ -68,10 +67,16 @@ void THistogram::Clear(const QString &title, const QString &placeholder)
 {
     FSpread = TSpread();
     FTitle = title;
-    FUnit.clear();
     FQuantileText.clear();
     FPlaceholder = placeholder;
     update();
+}
+
+QString THistogram::unit() const
+{
+    const QString title = Translate(FTitle);
+    const qsizetype comma = title.lastIndexOf(u", "_s);
+    return comma < 0 ? QString() : title.mid(comma + 2).trimmed();
 }
 
 QSize THistogram::sizeHint() const
@@ -121,7 +126,7 @@ QRect THistogram::PlotRect() const
     // title, figures, then a line for the quantile's label above the plot
     const QFontMetrics label(scaled(font(), 0.95, true));
     const int top = Pad + title.height() + 4 + small.height() + 8 + label.height() + 8;
-    const int right = Pad + std::max(small.horizontalAdvance(Translate(FUnit)) + 8, 18);
+    const int right = Pad + std::max(small.horizontalAdvance(unit()) + 8, 18);
     const int bottom = Pad + small.height() + 8 + 4;
     return QRect(left, top, std::max(10, width() - left - right), std::max(10, height() - top - bottom));
 }
@@ -166,8 +171,8 @@ bool THistogram::event(QEvent *event)
             range = TickText(std::ceil(bin.Low), 0) + u" … "_s + TickText(std::ceil(bin.High) - 1, 0);
         else
             range = TickText(bin.Low, decimals) + u" … "_s + TickText(bin.High, decimals);
-        const QString unit = FUnit.isEmpty() ? QString() : u' ' + Translate(FUnit);
-        QToolTip::showText(help->globalPos(), range + unit + u": "_s + QString::number(bin.Count), this);
+        const QString unitText = unit().isEmpty() ? QString() : u' ' + unit();
+        QToolTip::showText(help->globalPos(), range + unitText + u": "_s + QString::number(bin.Count), this);
         return true;
     }
     return QWidget::event(event);
@@ -201,7 +206,7 @@ void THistogram::paintEvent(QPaintEvent *)
 
     const TScale s = scale();
     const QRect plot = PlotRect();
-    const QString unit = Translate(FUnit);
+    const QString unit = this->unit();
     {
         const int decimals = FSpread.Discrete ? 2 : figureDecimals(std::max(std::abs(FSpread.Mean), FSpread.Deviation));
         const int rangeDecimals = FSpread.Discrete ? 0 : decimals;
@@ -272,11 +277,6 @@ void THistogram::paintEvent(QPaintEvent *)
             p.setPen(BarEdge);
             p.drawRect(bar.adjusted(0, 0, -1, -1));
         }
-        if (counts) {
-            p.setPen(palette().text().color());
-            p.drawText(QRectF(bar.left() - 20, bar.top() - smallMetrics.height() - 1, bar.width() + 40, smallMetrics.height()),
-                       Qt::AlignHCenter | Qt::AlignBottom, QString::number(bin.Count));
-        }
     }
 
     // Value axis with ticks and the unit at its end.
@@ -316,6 +316,23 @@ void THistogram::paintEvent(QPaintEvent *)
     QPen dashed(QuantileColour, 2, Qt::DashLine);
     p.setPen(dashed);
     p.drawLine(QPointF(xq, plot.top() - 4), QPointF(xq, plot.bottom()));
+
+    // Counts over the bars where they fit, readable over the quantile line.
+    if (counts) {
+        p.setFont(smallFont);
+        for (const TSpreadBin &bin : std::as_const(FSpread.Bins)) {
+            if (bin.Count == 0)
+                continue;
+            const QString text = QString::number(bin.Count);
+            const double centre = (XOf(bin.Low) + XOf(bin.High)) / 2;
+            const double w = smallMetrics.horizontalAdvance(text) + 4;
+            const QRectF box(centre - w / 2, yOf(bin.Count) - smallMetrics.height() - 2, w, smallMetrics.height());
+            p.fillRect(box, palette().base());
+            p.setPen(palette().text().color());
+            p.drawText(box, Qt::AlignCenter, text);
+        }
+    }
+
     {
         const QString label = Translate(u"Квантиль"_s) + u' ' + NumberText(FSpread.Alpha) + u": "_s + FQuantileText
                               + (unit.isEmpty() ? QString() : u' ' + unit);

@@ -17,9 +17,10 @@ class THistogram : public QWidget
 public:
     explicit THistogram(QWidget *parent = nullptr);
 
-    // The spread to draw; `title` and `unit` are program texts (translated when drawn), the
-    // quantile text is the series result as the results list shows it.
-    void SetSpread(const TSpread &spread, const QString &title, const QString &unit, const QString &quantileText);
+    // The spread to draw. `title` is a program text, translated when drawn; its unit, the part
+    // after its last ", " ("…, Н"), labels the value axis. The quantile text is the series
+    // result as the results list shows it.
+    void SetSpread(const TSpread &spread, const QString &title, const QString &quantileText);
     // No data: the title and a program text in the middle.
     void Clear(const QString &title, const QString &placeholder);
 
@@ -44,10 +45,10 @@ private:
         double Top = 1;           // count at the top of the plot
     };
     TScale scale() const;
+    QString unit() const; // of the translated title
 
     TSpread FSpread;
     QString FTitle;
-    QString FUnit;
     QString FQuantileText;
     QString FPlaceholder;
 };

@@ -64,9 +64,10 @@ TSeriesSpreadPage::TSeriesSpreadPage(QWidget *parent) : QWidget(parent)
     FTrialsValue = valueLabel(u"SpreadTrials"_s, this);
     FAlphaValue = valueLabel(u"SpreadAlpha"_s, this);
     FSeedValue = valueLabel(u"SpreadSeed"_s, this);
-    figure(u"Количество испытаний"_s + u':', FTrialsValue);
-    figure(u"Уровень значимости"_s + u':', FAlphaValue);
-    figure(u"Начальное состояние генератора RandSeed:"_s, FSeedValue);
+    // The captions of the series options, and the generator's name as the report prints it.
+    figure(u"Количество испытаний"_s, FTrialsValue);
+    figure(u"Уровень значимости"_s, FAlphaValue);
+    figure(u"RandSeed"_s, FSeedValue);
     header->addStretch(1);
 
     auto *charts = new QHBoxLayout;
@@ -132,7 +133,7 @@ void TSeriesSpreadPage::showCompression()
     const double quantile = FTrials->Quantile[choice.Sequence];
     const TSpread spread = SpreadOf(values.data(), FTrials->Count, FTrials->Alpha, quantile);
     // The quantile reads as the results list shows it (the caption of the result label).
-    CompressionChart->SetSpread(spread, choice.Title, u"Н"_s, StepText(quantile, 0.001));
+    CompressionChart->SetSpread(spread, choice.Title, StepText(quantile, 0.001));
 }
 
 void TSeriesSpreadPage::showStack()
@@ -146,5 +147,5 @@ void TSeriesSpreadPage::showStack()
         counts[size_t(i)] = FTrials->StackCount[size_t(i)];
     const double quantile = ExactQuantile(counts.data(), FTrials->Count, FTrials->Alpha);
     const TSpread spread = SpreadOf(counts.data(), FTrials->Count, FTrials->Alpha, quantile, true);
-    StackChart->SetSpread(spread, StackTitle, QString(), QString::number(qint64(quantile)));
+    StackChart->SetSpread(spread, StackTitle, QString::number(qint64(quantile)));
 }

@@ -18,6 +18,9 @@ TDatasetModel::TDatasetModel(TClientDataset &dataset, QList<TDesignColumn> colum
             beginResetModel();
             mapColumns();
             endResetModel();
+            // The grid shows the table's current row again, as the grids of the table do: the
+            // buttons under a grid act on that row.
+            emit CurrentRowChanged(FDataset.Active() ? FDataset.RecNo() : -1);
             break;
         case TDataChange::RowChanged:
             if (row >= 0 && row < rowCount())

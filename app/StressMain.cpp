@@ -345,8 +345,17 @@ void TFStackingStrength::EngineProgress(qint32 position)
 {
     // The calculation runs on the main thread: only the bar is repainted, the event loop
     // does not run (no timer, hand-off or click can start a second calculation meanwhile).
-    ProgressBar1->setValue(position);
-    ProgressBar1->repaint();
+    // A repaint of the bar costs as much as hundreds of trials, so the bar moves (the progress
+    // bar repaints itself as its value changes) at most every 40 ms, more often than the eye
+    // follows it, and at the end. A series starts from the 0 the busy state has just shown.
+    if (position < FProgressPosition || !FProgressPainted.isValid())
+        FProgressPainted.start();
+    FProgressPosition = position;
+    if (position >= 100 || FProgressPainted.hasExpired(40)) {
+        ProgressBar1->setValue(position);
+        ProgressBar1->repaint();
+        FProgressPainted.start();
+    }
 }
 
 void TFStackingStrength::UpdateControlStates()

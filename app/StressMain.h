@@ -4,6 +4,7 @@
 // reference tables, holds every input on ten pages, shows the results below them, keeps the
 // inputs in the settings file, and offers the entry points the rest of the program plugs into.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
@@ -193,5 +194,7 @@ private:
     QAction *FCheckedCurrency = nullptr;
     bool FClosing = false;
     QList<std::function<void()>> FDeferred;
+    QElapsedTimer FProgressPainted; // the last repaint of the progress bar
+    qint32 FProgressPosition = 100;  // the last position the engine told
     void RunDeferred();
 };

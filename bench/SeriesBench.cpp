@@ -1,7 +1,12 @@
 // A 10000-trial series from the window against the same series through the calculation flow
 // that corvane-cli runs: the window may take at most 1.5 times as long, its progress bar
 // painting, results list and spread page included. Runs offscreen unless a display is named
-// (run it under Xvfb for the X11 figures); the window benchmark reports the ratio to the flow.
+// (run it under Xvfb for the X11 figures).
+//
+// Both start every iteration with the upper halves of the vector registers cleared where the
+// processor has them: SSE code (the engine, libm's callers) runs several times slower while
+// another piece of code has left them dirty, and which piece does so differs from process to
+// process. Without this the comparison measures that, not the window.
 
 #include "StressCalcFlow.h"
 #include "StressData.h"
@@ -24,9 +29,28 @@
 
 using namespace Qt::StringLiterals;
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr qint32 Seed = 42;
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void zeroUpper()
+{
+    _mm256_zeroupper();
+}
+void cleanVectorState()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        zeroUpper();
+}
+#else
+void cleanVectorState() {}
+#endif
 
 // Every spread of the load inputs non-zero (the overhang gets room to vary), 10000 trials.
 const QList<QPair<QString, QString>> &seriesInputs()
@@ -56,6 +80,7 @@ void BM_SeriesFlow(benchmark::State &state)
     options.PalletLText = NumberText(engine.PalletL);
     options.PalletBText = NumberText(engine.PalletB);
     for (auto _ : state) {
+        cleanVectorState();
         SetRandSeed(Seed);
         benchmark::DoNotOptimize(RunCalculationFlow(engine, options));
     }
@@ -79,6 +104,7 @@ void BM_SeriesClick(benchmark::State &state)
     QTest::qWait(50);
     QPushButton *button = window.findChild<QPushButton *>(u"Button9"_s);
     for (auto _ : state) {
+        cleanVectorState();
         SetRandSeed(Seed);
         button->click();
         window.ResultList->repaint();

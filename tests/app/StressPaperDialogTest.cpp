@@ -139,8 +139,10 @@ TEST_F(PaperWindow, CancelChangesNothingAndRemoveTakesTheCurrentPaperOut)
     });
     ASSERT_EQ(Composition(), (QList<int>{30, 106}));
 
-    // The paper the grid stands on leaves the composition and stays in the catalogue.
+    // The grid shows the row the catalogue stands on, which "Удал." takes out; it leaves the
+    // composition and stays in the catalogue.
     auto *grid = Find<QTableView>(u"DBGrid1"_s);
+    EXPECT_EQ(grid->currentIndex().row(), w.Store->Raw.RecNo());
     grid->selectRow(1);
     Find<QPushButton>(u"Button3"_s)->click();
     EXPECT_EQ(Composition(), QList<int>{30});

@@ -63,7 +63,7 @@ TEST_F(SeriesWindow, SeriesFromASeedFillsTheListAsTheCommandLineDoes)
     Series();
     w.ProgressBar1->removeEventFilter(&bar);
     EXPECT_FALSE(timerRan);
-    EXPECT_GE(bar.Paints, 5); // every 100 of the 500 trials
+    EXPECT_GE(bar.Paints, 2); // the first position and the last; between them at most every 40 ms
     EXPECT_EQ(w.ProgressBar1->value(), 100);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
     EXPECT_EQ(w.Status(), u"Серия завершена. Показаны квантили; факторы относятся к последнему испытанию.");

@@ -4,6 +4,7 @@
 // reference tables, holds every input on ten pages, shows the results below them, keeps the
 // inputs in the settings file, and offers the entry points the rest of the program plugs into.
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
@@ -13,17 +14,21 @@
 #include <memory>
 #include <optional>
 
+#include "StressCalcFlow.h"
 #include "StressControls.h"
 #include "StressMenus.h"
 #include "StressPaths.h"
 #include "StressResultList.h"
 
 class QProgressBar;
+class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class TBanner;
+class TCatalogPicker;
 class TDatasetModel;
+class TDiscoveryThread;
 class TFooter;
 class TResultView;
 class TStressData;
@@ -43,6 +48,8 @@ struct TCorvaneOptions
     std::function<bool(const QUrl &url)> OpenDocument;
     // The About box.
     std::function<void()> ShowAbout;
+    // The local time of a report (its date line and file name); the current time when not given.
+    std::function<QDateTime()> Clock;
 };
 
 class TFStackingStrength : public QMainWindow
@@ -134,12 +141,16 @@ public:
     QAction *N1 = nullptr;
     QSystemTrayIcon *Tray = nullptr;   // only where the desktop has a notification area
     QTimer *RuntimeTimer = nullptr;
+    QPushButton *StandardsButton = nullptr; // "Из справочника ГОСТов…"
+    TDiscoveryThread *Discovery = nullptr;  // the running companion search, or none
+    TCatalogPicker *Picker = nullptr;       // the GOST catalogue run the window waits for
 
     // ---- State -----------------------------------------------------------------------------
     std::unique_ptr<TStressData> Store;
     std::unique_ptr<TStressEngine> Engine;
     TResultComparison Comparison;      // SuccessfulValues and NextValues
     QStringList LastReport;
+    QList<TResultRow> ResultRows;      // the rows of the results list, untranslated
     std::array<QString, 4> CompanionPaths;
     QString StandardsExe;
     int GostLoadEdition = 1990;
@@ -174,6 +185,14 @@ private:
     void WriteInterfaceValue(const QString &name, const QString &value);
     void RestoreCurrencyChecks();
     void NotAvailableYet();
+    bool OpenDocument(const QString &fileName);
+    QDateTime Now() const;
+    // RuntimeTimerTick: a companion search that has ended, a catalogue that has ended.
+    void CollectDiscovery();
+    void PollPicker();
+    void CollectPick();
+    // After a language switch: what the program wrote at run time, in the new language.
+    void RetranslateRuntimeTexts();
     void ShowMessage(QMessageBox::Icon icon, const QString &text);
     // Runs a handler so that no failure leaves it: the message goes to an error box.
     void Guarded(const std::function<void()> &handler);
@@ -184,5 +203,6 @@ private:
     QAction *FCheckedCurrency = nullptr;
     bool FClosing = false;
     QList<std::function<void()>> FDeferred;
+    bool FPickQueued = false;
     void RunDeferred();
 };

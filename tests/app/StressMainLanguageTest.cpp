@@ -217,6 +217,28 @@ TEST_F(WindowLanguage, SwitchingBackRestoresEveryDesignTextAndKeepsWhatTheProgra
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
 }
 
+// The engine's one-line summary in the status line, in the words of the language.
+TEST_F(WindowLanguage, TheStatusLineSummaryIsTranslated)
+{
+    TFStackingStrength &w = Open();
+    Button(u"Button1"_s)->click();
+    const QString russian = w.Status();
+    ASSERT_TRUE(russian.startsWith(u"Марка: "_s)) << russian.toStdString();
+    Choose(u"en"_s);
+    Button(u"Button1"_s)->click();
+    const QString grade = w.ResultList->Rows().at(6).Value;
+    EXPECT_TRUE(w.Status().startsWith(u"Grade: "_s + grade + u"  Base composition: "_s)) << w.Status().toStdString();
+    EXPECT_TRUE(w.Status().contains(u" kN/m, BCT="_s)) << w.Status().toStdString();
+    Find<QAbstractButton>(u"CheckBox8"_s)->click();
+    Button(u"Button1"_s)->click();
+    EXPECT_TRUE(w.Status().contains(u" N <= BCT < "_s)) << w.Status().toStdString();
+    EXPECT_TRUE(w.Status().contains(u"; maximum boxes in the stack: "_s)) << w.Status().toStdString();
+    Find<QAbstractButton>(u"CheckBox8"_s)->click();
+    Choose(u"ru"_s);
+    Button(u"Button1"_s)->click();
+    EXPECT_EQ(w.Status(), russian);
+}
+
 TEST_F(WindowLanguage, TheManualFollowsTheLanguage)
 {
     TFStackingStrength &w = Open();

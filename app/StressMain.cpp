@@ -405,6 +405,7 @@ void TFStackingStrength::LoadSettings()
     GostLoadEdition = ui.GostLoadEdition;
     CheckGostEdition(Menus, GostLoadEdition);
     SetLanguage(ui.Language);
+    RetranslateRuntimeTexts();
     TranslateForm(this);
     CheckLanguage(Menus, CurrentLanguage());
     CheckCurrency(Menus, Engine->CurrencyName, false);
@@ -500,15 +501,16 @@ void TFStackingStrength::GostEditionClick(int edition)
 void TFStackingStrength::LanguageClick(int index)
 {
     SetLanguage(LanguageCodes().value(index));
+    RetranslateRuntimeTexts();
     TranslateForm(this);
     CheckLanguage(Menus, CurrentLanguage());
-    RetranslateRuntimeTexts();
     SetStatus(Translate(EnterInputs));
 }
 
 void TFStackingStrength::RetranslateRuntimeTexts()
 {
-    // The desktop shows the program's name beside each window title.
+    // The desktop shows the program's name beside each window title; it must be the
+    // translated one before the titles are set.
     QGuiApplication::setApplicationDisplayName(Translate(u"Предельная нагрузка"_s));
     if (Tray)
         Tray->setToolTip(Translate(u"Предельная нагрузка"_s));

@@ -191,7 +191,9 @@ private:
     void CollectDiscovery();
     void PollPicker();
     void CollectPick();
-    // After a language switch: what the program wrote at run time, in the new language.
+    // On a language switch, before TranslateForm: what the program wrote at run time (the
+    // program's display name, the tray hint, the titles of the results list) in the new
+    // language. Factor values and the companions' paths stay as they are.
     void RetranslateRuntimeTexts();
     void ShowMessage(QMessageBox::Icon icon, const QString &text);
     // Runs a handler so that no failure leaves it: the message goes to an error box.

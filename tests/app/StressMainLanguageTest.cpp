@@ -181,6 +181,7 @@ TEST_F(WindowLanguage, SwitchingBackRestoresEveryDesignTextAndKeepsWhatTheProgra
     EXPECT_EQ(Button(u"Button1"_s)->text(), u"Calculate");
     EXPECT_EQ(w.Status(), u"Enter inputs and calculate.");
     EXPECT_EQ(w.windowTitle(), u"Limit load");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Limit load");
     EXPECT_EQ(w.ResultList->horizontalHeaderItem(0)->text(), u"Quantity");
     EXPECT_EQ(w.PageControl1->tabText(9), u"Prices");
     EXPECT_EQ(w.Menus.LanguageItems.at(0)->text(), u"Russian");

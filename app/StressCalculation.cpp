@@ -7,7 +7,6 @@
 #include "StressModel.h"
 #include "StressReport.h"
 #include "StressResultView.h"
-#include "StressStatusText.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -57,7 +56,7 @@ void calculateAndShow(TFStackingStrength &w, bool series)
     w.ResultList->SetRows(rows);
     w.ResultRows = result.Rows;
     ShowFactors(*w.Engine, w.Controls);
-    w.SetStatus(result.StatusTranslatable ? Translate(result.Status) : TranslateEngineSummary(result.Status));
+    w.SetStatus(result.StatusTranslatable ? Translate(result.Status) : result.Status);
     w.BuildReport(series, result.Seed);
     w.ProgressBar1->setValue(100);
 }

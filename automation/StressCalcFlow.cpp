@@ -107,8 +107,7 @@ QList<TResultRow> BuildResultRows(const TStressEngine &e, const TCalcFlowResult 
     add(u"Марка картона"_s, e.Label64.Caption, false);
     add(u"Базовая композиция"_s, e.Label62.Caption, false);
     if (e.RadioGroup6.ItemIndex != 0 || e.Label65.Caption.startsWith(u"0 "_s)) {
-        add(u"Стоимость"_s, u"Нет соответствующего тарифа или расчёт не предусмотрен исходным модулем"_s, true,
-            QString(), true);
+        add(u"Стоимость"_s, u"Нет соответствующего тарифа или расчёт не предусмотрен исходным модулем"_s, true);
     } else {
         add(u"Стоимость ящика"_s, e.Label65.Caption, true);
         add(u"Стоимость доставки"_s, e.Label66.Caption, true);

@@ -92,6 +92,8 @@ void InstallQtTranslation(const QString &code)
         delete installed;
         installed = nullptr;
     }
+    if (code.isEmpty())
+        return;
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(QLocale(code), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
         && QCoreApplication::installTranslator(translator.get()))
@@ -503,7 +505,8 @@ void TFTrenova::WriteLabels(const TTrenovaLabels &labels)
 
 void TFTrenova::ApplyLanguage()
 {
-    InstallQtTranslation(CurrentLangCode());
+    // Without a language controller nothing was chosen: Qt's texts stay as they are built.
+    InstallQtTranslation(LanguageController() ? CurrentLangCode() : QString());
     WriteLabels(FResults);
 }
 

@@ -1,5 +1,7 @@
 #include "UTrenova.h"
 
+#include "ULang.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -452,6 +455,53 @@ TEST_F(TrenovaWindow, HintsSayWhatResultsMean)
     Find<QLabel>(u"Label13"_s)->setToolTip(u"Burst resistance"_s);
     EXPECT_EQ(Find<QLabel>(u"Label15"_s)->toolTip(), u"Burst resistance"_s);
     EXPECT_TRUE(Find<QLabel>(u"Label10"_s)->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST_F(TrenovaWindow, ResultWordsMessagesAndQtDialogsFollowTheChosenLanguage)
+{
+    // A program folder with the shipped Russian and English language files; Russian first.
+    const QString program = FDir.filePath(u"program/trenova"_s);
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    for (const QString &code : {u"ru"_s, u"en"_s, u"de"_s})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BINARY_DIR "/bin/lang_") + code + u".ini"_s,
+                                FDir.filePath(u"program/lang_"_s + code + u".ini"_s)));
+    TFTrenova &w = Open();
+    w.show();
+    CreateLanguageController(u"FTrenova"_s, {program, FDir.filePath(u"config"_s), u"ru"_s});
+    w.ApplyLanguage();
+    QObject::connect(LanguageController(), &TLanguageController::LanguageChanged, &w, &TFTrenova::ApplyLanguage);
+
+    QTest::mouseClick(Find<QCheckBox>(u"ProductSupportsStack"_s), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    EXPECT_EQ(Text(u"Label10"_s), u"не проводится"_s);
+
+    LanguageController()->ChooseLanguage(u"en"_s);
+    ASSERT_EQ(CurrentLangCode(), u"en"_s);
+    EXPECT_EQ(Text(u"Label10"_s), u"not tested"_s); // shown again in the new language
+    EXPECT_EQ(Text(u"Label14"_s), u"not required"_s);
+    EXPECT_TRUE(Find<QLabel>(u"Label10"_s)->toolTip().startsWith(u"Force the box must withstand"_s));
+    EXPECT_EQ(w.MenuEdit->title(), u"Edit"_s);
+    const QString copied = w.ResultsText();
+    EXPECT_TRUE(copied.contains(u"Box compression resistance force\tnot tested\n"_s)) << qPrintable(copied);
+    EXPECT_TRUE(copied.contains(u"Edge crush resistance\tnot required\n"_s)) << qPrintable(copied);
+
+    QGuiApplication::clipboard()->setText(u"hello"_s);
+    w.N1->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(u"The clipboard holds no three box sizes: \"hello\"."_s)) << qPrintable(Messages[0]);
+    Find<QLineEdit>(u"Edit4"_s)->setText(u"heavy"_s);
+    QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_EQ(Messages[1], u"\"heavy\" is not a valid number."_s);
+
+    // Qt's own dialog texts, where the system has Qt's translation
+    LanguageController()->ChooseLanguage(u"de"_s);
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_de.qm"_s)) {
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Abbrechen"_s);
+    }
+    FreeLanguageController();
+    w.ApplyLanguage();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
 }
 
 TEST_F(TrenovaWindow, ReportRecalculatesAsksAndWrites)

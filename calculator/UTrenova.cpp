@@ -219,6 +219,8 @@ void TFTrenova::FormCreate()
         *valueLabels[i] = MakeLabel(c, valueNames[i], 742, tops[i], 150, values[i], true);
         // A value can be selected and copied; the mouse only, so the tab order stays on the inputs.
         (*valueLabels[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Selectable text is laid out a pixel higher than a plain label's: keep the row's baseline.
+        (*valueLabels[i])->setContentsMargins(0, 1, 0, 0);
         FValueOfCaption.insert(*captionLabels[i], *valueLabels[i]);
     }
 

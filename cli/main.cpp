@@ -67,7 +67,7 @@ QString usageText()
            "The engine operations and their arguments: corvane-cli op --list\n"
            "\nExamples:\n"
            "  corvane-cli calc --set Edit1=400 --set Edit2=300 --set Edit3=250 --set Edit16=T23\n"
-           "  corvane-cli series --seed 1 --set Edit32=1000\n"
+           "  corvane-cli series --seed 1 --set Edit32=1000 --set Edit24=0.3\n"
            "  corvane-cli calc --request box.json --report box.pdf\n"_s;
     return out;
 }

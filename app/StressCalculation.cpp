@@ -5,6 +5,7 @@
 #include "StressLocalization.h"
 #include "StressMain.h"
 #include "StressModel.h"
+#include "StressReport.h"
 #include "StressResultView.h"
 
 #include <QApplication>
@@ -48,11 +49,12 @@ void calculateAndShow(TFStackingStrength &w, bool series)
     TBusyState busy(w);
     const TCalcFlowResult result = RunCalculationFlow(*w.Engine, options);
 
+    // The list shows the rows exactly as the report prints them.
     QList<TResultListRow> rows;
     for (const TResultRow &row : result.Rows)
-        rows << w.Comparison.AddRow(Translate(row.Title), row.TranslateValue ? Translate(row.Value) : row.Value,
-                                    row.Numeric, row.Key);
+        rows << w.Comparison.AddRow(ResultRowCaption(row), ResultRowValue(row), row.Numeric, row.Key);
     w.ResultList->SetRows(rows);
+    w.ResultRows = result.Rows;
     ShowFactors(*w.Engine, w.Controls);
     w.SetStatus(result.StatusTranslatable ? Translate(result.Status) : result.Status);
     w.BuildReport(series, result.Seed);
@@ -64,6 +66,7 @@ void calculateAndShow(TFStackingStrength &w, bool series)
 void RunWindowCalculation(TFStackingStrength &window, bool series)
 {
     const QList<TResultListRow> rows = window.ResultList->Rows();
+    const QList<TResultRow> resultRows = window.ResultRows;
     const QStringList report = window.LastReport;
     const QStringList factors = FactorTexts(window.Controls);
 
@@ -72,6 +75,7 @@ void RunWindowCalculation(TFStackingStrength &window, bool series)
         calculateAndShow(window, series);
     } catch (...) {
         window.ResultList->SetRows(rows);
+        window.ResultRows = resultRows;
         window.LastReport = report;
         SetFactorTexts(window.Controls, factors);
         throw;

@@ -4,15 +4,18 @@
 #include "StressBanner.h"
 #include "StressBinding.h"
 #include "StressCalculation.h"
+#include "StressCatalogPicker.h"
 #include "StressCalcFlow.h"
 #include "StressData.h"
 #include "StressDatasetModel.h"
 #include "StressDefaults.h"
 #include "StressDesign.h"
+#include "StressDiscovery.h"
 #include "StressErrors.h"
 #include "StressFooter.h"
 #include "StressIniFile.h"
 #include "StressInputText.h"
+#include "StressIntegrations.h"
 #include "StressJsonInput.h"
 #include "StressLocalization.h"
 #include "StressModel.h"
@@ -20,6 +23,7 @@
 #include "StressPages.h"
 #include "StressPaperDialog.h"
 #include "StressRandom.h"
+#include "StressReport.h"
 #include "StressResultView.h"
 #include "StressSeries.h"
 #include "StressSettings.h"
@@ -40,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -58,6 +63,7 @@ namespace {
 const QString EnterInputs = u"Введите исходные данные и выполните расчёт."_s;
 const QString SaveFailedPrefix = u"Не удалось сохранить данные: "_s;
 const QString InputJsonPrefix = u"Ошибка входного JSON: "_s;
+const QString PickFailedPrefix = u"Не удалось получить размеры: "_s;
 
 // The message of the failure being handled.
 QString currentFailure()
@@ -101,6 +107,12 @@ TFStackingStrength::~TFStackingStrength()
 {
     if (RuntimeTimer)
         RuntimeTimer->stop();
+    // A running search is asked to end and waited for; a running catalogue is only let go:
+    // it belongs to the user and may outlive the window.
+    delete Discovery;
+    Discovery = nullptr;
+    delete Picker;
+    Picker = nullptr;
     // The grid models listen to the tables, which go before the window's children do.
     for (TDatasetModel *model : std::as_const(FModels))
         delete model;
@@ -127,6 +139,8 @@ void TFStackingStrength::FormActivate()
     BindGrids();
     ConnectHandlers();
 
+    StandardsButton = Controls.Button(u"StandardsButton"_s);
+    Picker = new TCatalogPicker(this);
     RuntimeTimer = new QTimer(this);
     RuntimeTimer->setObjectName(u"RuntimeTimer"_s);
     RuntimeTimer->setInterval(150);
@@ -433,6 +447,7 @@ void TFStackingStrength::LoadSettings()
     GostLoadEdition = ui.GostLoadEdition;
     CheckGostEdition(Menus, GostLoadEdition);
     SetLanguage(ui.Language);
+    RetranslateRuntimeTexts();
     TranslateForm(this);
     CheckLanguage(Menus, CurrentLanguage());
     CheckCurrency(Menus, Engine->CurrencyName, false);
@@ -528,11 +543,25 @@ void TFStackingStrength::GostEditionClick(int edition)
 void TFStackingStrength::LanguageClick(int index)
 {
     SetLanguage(LanguageCodes().value(index));
+    RetranslateRuntimeTexts();
     TranslateForm(this);
     CheckLanguage(Menus, CurrentLanguage());
+    SetStatus(Translate(EnterInputs));
+}
+
+void TFStackingStrength::RetranslateRuntimeTexts()
+{
+    // The desktop shows the program's name beside each window title; it must be the
+    // translated one before the titles are set.
+    QGuiApplication::setApplicationDisplayName(Translate(u"Предельная нагрузка"_s));
     if (Tray)
         Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
-    SetStatus(Translate(EnterInputs));
+    // The results list keeps its values; its row titles follow the language.
+    if (ResultRows.size() == ResultList->rowCount()) {
+        for (int r = 0; r < ResultList->rowCount(); ++r)
+            if (QTableWidgetItem *cell = ResultList->item(r, 0))
+                cell->setText(ResultRowCaption(ResultRows.at(r)));
+    }
 }
 
 void TFStackingStrength::RestoreCurrencyChecks()
@@ -588,15 +617,20 @@ void TFStackingStrength::AboutClick()
 
 void TFStackingStrength::ManualClick()
 {
-    const QString manual = QDir(FPaths.HelpDir).filePath(u"manual-ru.html"_s);
+    // The English manual serves every language but Russian, where it exists.
+    const QString manual = ManualFileName(FPaths.HelpDir);
     if (!QFileInfo::exists(manual)) {
         ShowMessage(QMessageBox::Critical, Translate(u"Файл руководства не найден: "_s) + QDir::toNativeSeparators(manual));
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(manual);
-    const bool opened = FOptions.OpenDocument ? FOptions.OpenDocument(url) : QDesktopServices::openUrl(url);
-    if (!opened)
+    if (!OpenDocument(manual))
         ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s));
+}
+
+bool TFStackingStrength::OpenDocument(const QString &fileName)
+{
+    const QUrl url = QUrl::fromLocalFile(fileName);
+    return FOptions.OpenDocument ? FOptions.OpenDocument(url) : QDesktopServices::openUrl(url);
 }
 
 void TFStackingStrength::ExitClick()
@@ -645,21 +679,34 @@ void TFStackingStrength::PasteBoxSizes(const QString &text)
 
 void TFStackingStrength::BuildReport(bool series, qint32 seed)
 {
-    // Until the report text is built here, the report lines are the results as shown.
-    (void)series;
-    (void)seed;
-    LastReport.clear();
-    for (const TResultListRow &row : ResultList->Rows())
-        LastReport << row.Caption + u": "_s + row.Value;
+    // The engine's slots hold the inputs as the calculation took them; corvane-cli and the
+    // duty mode build their reports from the same input.
+    TReportInput input;
+    input.Engine = Engine.get();
+    input.PalletLText = PalletLEdit->text();
+    input.PalletBText = PalletBEdit->text();
+    input.GostLoadEdition = GostLoadEdition;
+    input.Series = series;
+    input.Seed = seed;
+    input.Rows = ResultRows;
+    input.Time = Now();
+    LastReport = BuildReportLines(input);
 }
 
 void TFStackingStrength::Button8Click()
 {
-    if (LastReport.isEmpty()) {
-        ShowMessage(QMessageBox::Information, u"Сначала выполните расчёт."_s);
-        return;
-    }
-    NotAvailableYet();
+    const TReportSaveOutcome outcome = SaveAndOpenReport(
+        LastReport, FPaths.ReportsDir(), [this](const QString &fileName) { return OpenDocument(fileName); },
+        [this] { return Now(); });
+    if (!outcome.Information.isEmpty())
+        ShowMessage(QMessageBox::Information, outcome.Information);
+    if (!outcome.Error.isEmpty())
+        ShowMessage(QMessageBox::Critical, outcome.Error);
+}
+
+QDateTime TFStackingStrength::Now() const
+{
+    return FOptions.Clock ? FOptions.Clock() : QDateTime::currentDateTime();
 }
 
 void TFStackingStrength::ApplyBoxInput(const QString &request)
@@ -707,14 +754,59 @@ void TFStackingStrength::StartDuty()
 
 void TFStackingStrength::StartDiscovery()
 {
-    // The search for companion programs starts here once it exists; until then no
-    // companion is known and the integration bar stays hidden.
+    if (!IntegrationPanel || Discovery)
+        return;
+    Discovery = new TDiscoveryThread(TDiscoveryPlaces::ForProgram(FPaths.IntegrationsFile(), FPaths.ProgramDir,
+                                                                  QProcessEnvironment::systemEnvironment()),
+                                     this);
+    Discovery->start();
 }
 
 void TFStackingStrength::RuntimeTimerTick()
 {
     RunDeferred();
-    // Collects a finished companion search and a finished catalogue pick once those exist.
+    CollectDiscovery();
+    PollPicker();
+}
+
+void TFStackingStrength::CollectDiscovery()
+{
+    // The thread's result is read only after it has ended.
+    if (!Discovery || !Discovery->isFinished())
+        return;
+    const std::array<QString, 4> paths = Discovery->Paths();
+    const QString standards = Discovery->Standards();
+    delete Discovery;
+    Discovery = nullptr;
+    SetCompanionPaths(paths, standards);
+}
+
+void TFStackingStrength::PollPicker()
+{
+    // A pick calculates, so it waits while a modal dialog is open; its file waits on disk.
+    if (!Picker || !Picker->IsRunning() || FPickQueued)
+        return;
+    FPickQueued = true;
+    WhenNoModalDialog([this] {
+        FPickQueued = false;
+        CollectPick();
+    });
+}
+
+void TFStackingStrength::CollectPick()
+{
+    QString failure;
+    try {
+        if (!Picker->Poll([this](const QString &file) { ApplyBoxInput(file); }))
+            return;
+    } catch (...) {
+        // Poll has ended the run and deleted the file before passing the failure on.
+        failure = PickFailedPrefix + currentFailure();
+    }
+    StandardsButton->setEnabled(true);
+    RestoreWindow();
+    if (!failure.isEmpty())
+        ShowMessage(QMessageBox::Critical, failure);
 }
 
 bool TFStackingStrength::ModalDialogOpen() const
@@ -759,13 +851,25 @@ void TFStackingStrength::SetCompanionPaths(const std::array<QString, 4> &paths, 
 
 void TFStackingStrength::LaunchCompanion(int companion)
 {
-    (void)companion;
-    NotAvailableYet();
+    if (companion < 0 || companion >= int(CompanionPaths.size()))
+        return;
+    try {
+        ControlsToEngine();
+        ::LaunchCompanion(TCompanion(companion), *Engine, CompanionPaths.at(size_t(companion)), FPaths.UserDir);
+    } catch (...) {
+        // A program that has gone loses its button.
+        StartDiscovery();
+        throw;
+    }
 }
 
 void TFStackingStrength::StandardsButtonClick()
 {
-    NotAvailableYet();
+    // One catalogue run at a time; the button stays disabled until it has ended.
+    if (Picker->IsRunning())
+        return;
+    if (Picker->Start(StandardsExe, FPaths.UserDir))
+        StandardsButton->setEnabled(false);
 }
 
 void TFStackingStrength::DBGrid2CellClick()

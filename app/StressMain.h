@@ -4,6 +4,7 @@
 // reference tables, holds every input on ten pages, shows the results below them, keeps the
 // inputs in the settings file, and offers the entry points the rest of the program plugs into.
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -14,17 +15,21 @@
 #include <memory>
 #include <optional>
 
+#include "StressCalcFlow.h"
 #include "StressControls.h"
 #include "StressMenus.h"
 #include "StressPaths.h"
 #include "StressResultList.h"
 
 class QProgressBar;
+class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class TBanner;
+class TCatalogPicker;
 class TDatasetModel;
+class TDiscoveryThread;
 class TFooter;
 class TResultView;
 class TSeriesSpreadPage;
@@ -45,6 +50,8 @@ struct TCorvaneOptions
     std::function<bool(const QUrl &url)> OpenDocument;
     // The About box.
     std::function<void()> ShowAbout;
+    // The local time of a report (its date line and file name); the current time when not given.
+    std::function<QDateTime()> Clock;
 };
 
 class TFStackingStrength : public QMainWindow
@@ -144,12 +151,16 @@ public:
     QAction *N1 = nullptr;
     QSystemTrayIcon *Tray = nullptr;   // only where the desktop has a notification area
     QTimer *RuntimeTimer = nullptr;
+    QPushButton *StandardsButton = nullptr; // "Из справочника ГОСТов…"
+    TDiscoveryThread *Discovery = nullptr;  // the running companion search, or none
+    TCatalogPicker *Picker = nullptr;       // the GOST catalogue run the window waits for
 
     // ---- State -----------------------------------------------------------------------------
     std::unique_ptr<TStressData> Store;
     std::unique_ptr<TStressEngine> Engine;
     TResultComparison Comparison;      // SuccessfulValues and NextValues
     QStringList LastReport;
+    QList<TResultRow> ResultRows;      // the rows of the results list, untranslated
     std::array<QString, 4> CompanionPaths;
     QString StandardsExe;
     int GostLoadEdition = 1990;
@@ -184,6 +195,16 @@ private:
     void WriteInterfaceValue(const QString &name, const QString &value);
     void RestoreCurrencyChecks();
     void NotAvailableYet();
+    bool OpenDocument(const QString &fileName);
+    QDateTime Now() const;
+    // RuntimeTimerTick: a companion search that has ended, a catalogue that has ended.
+    void CollectDiscovery();
+    void PollPicker();
+    void CollectPick();
+    // On a language switch, before TranslateForm: what the program wrote at run time (the
+    // program's display name, the tray hint, the titles of the results list) in the new
+    // language. Factor values and the companions' paths stay as they are.
+    void RetranslateRuntimeTexts();
     void ShowMessage(QMessageBox::Icon icon, const QString &text);
     // Runs a handler so that no failure leaves it: the message goes to an error box.
     void Guarded(const std::function<void()> &handler);
@@ -194,6 +215,7 @@ private:
     QAction *FCheckedCurrency = nullptr;
     bool FClosing = false;
     QList<std::function<void()>> FDeferred;
+    bool FPickQueued = false;
     QElapsedTimer FProgressPainted; // the last repaint of the progress bar
     qint32 FProgressPosition = 100;  // the last position the engine told
     void RunDeferred();

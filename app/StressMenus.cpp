@@ -60,9 +60,9 @@ TMainMenus BuildMenus(QMainWindow *window)
 
     m.LanguageMenu = menu(bar, u"LanguageMenu"_s, u"Язык"_s);
     auto *languages = new QActionGroup(m.LanguageMenu);
-    for (int i = 0; i < LanguageDisplayNames().size(); ++i)
+    for (int i = 0; i < LanguageNames().size(); ++i)
         m.LanguageItems << radioItem(m.LanguageMenu, languages, u"Language"_s + LanguageCodes().at(i).toUpper(),
-                                     LanguageDisplayNames().at(i), i);
+                                     LanguageNames().at(i), i);
     bar->addMenu(m.LanguageMenu);
 
     m.CurrencyMenu = menu(bar, u"CurrencyMenu"_s, u"Знак валюты"_s);

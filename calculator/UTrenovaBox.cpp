@@ -123,20 +123,26 @@ std::optional<bool> FlagMember(const QJsonObject &object, const QString &name)
 
 } // namespace
 
-std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLocale &locale)
+std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLocale &locale,
+                                            std::optional<ETrenovaError> *why)
 {
+    const auto refuse = [why](ETrenovaError reason) -> std::optional<TSelectedBox> {
+        if (why)
+            why->emplace(std::move(reason));
+        return std::nullopt;
+    };
     if (bytes.size() > MaxSelectedBoxSize)
-        throw ETrenovaError(SelectedBoxTooLarge);
+        throw ETrenovaError(TrenovaText::SelectedBoxTooLarge);
     QStringDecoder decode(QStringDecoder::Utf8);
     QString text = decode(bytes);
     if (decode.hasError())
-        throw ETrenovaError(SelectedBoxNotUtf8);
+        throw ETrenovaError(TrenovaText::SelectedBoxNotUtf8);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QJsonParseError error{};
     const QJsonDocument checked = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !checked.isObject())
-        return std::nullopt;
+        return refuse(ETrenovaError(TrenovaText::BoxNotJsonObject));
     const TObjects root{checked.object(), QJsonDocument::fromJson(KeepNumberLexemes(text).toUtf8()).object()};
 
     TObjects dimensions = root;
@@ -150,7 +156,8 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
     const auto width = NumberText(dimensions, u"width"_s, locale);
     const auto height = NumberText(dimensions, u"height"_s, locale);
     if (!length || !width || !height)
-        return std::nullopt;
+        return refuse(ETrenovaError(TrenovaText::BoxDimensionMissing,
+                                    {!length ? u"length"_s : !width ? u"width"_s : u"height"_s}));
 
     TSelectedBox box;
     box.Length = *length;
@@ -161,14 +168,14 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
     if (const auto mass = NumberText(root, u"grossMassKg"_s, locale)) {
         const double kg = plain.toDouble(mass->trimmed());
         if (kg < 0)
-            throw ETrenovaError(u"Масса брутто не может быть отрицательной."_s);
+            throw ETrenovaError(TrenovaText::NegativeGrossMass);
         box.GrossMass = plain.toString(kg, 'f', 2);
     }
     if (const auto count = NumberText(root, u"stackCount"_s, locale)) {
         bool ok = false;
         const int n = count->trimmed().toInt(&ok, 10);
         if (!ok || n < 1)
-            throw ETrenovaError(u"Некорректное число ящиков в штабеле."_s);
+            throw ETrenovaError(TrenovaText::BadStackCount);
         box.StackCount = n;
     }
     if (const auto layers = NumberText(root, u"boardLayers"_s, locale)) {
@@ -191,24 +198,35 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
     return box;
 }
 
-std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const QLocale &locale)
+std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const QLocale &locale,
+                                                std::optional<ETrenovaError> *why)
 {
+    const auto refuse = [why](ETrenovaError reason) -> std::optional<TSelectedBox> {
+        if (why)
+            why->emplace(std::move(reason));
+        return std::nullopt;
+    };
     // A regular file only (a FIFO would stall the window), read no further than the cap.
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return refuse(errno == ENOENT ? ETrenovaError(TrenovaText::BoxFileMissing)
+                                      : ETrenovaError(TrenovaText::BoxFileUnreadable, {SystemText(errno)}));
     struct stat st {};
     QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return refuse(ETrenovaError(TrenovaText::BoxFileNotRegular));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(ETrenovaError(TrenovaText::BoxFileUnreadable, {file.errorString()}));
     }
     if (st.st_size > MaxSelectedBoxSize)
-        throw ETrenovaError(SelectedBoxTooLarge);
+        throw ETrenovaError(TrenovaText::SelectedBoxTooLarge);
     const QByteArray bytes = file.read(MaxSelectedBoxSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return ReadSelectedBox(bytes, locale);
+        return refuse(ETrenovaError(TrenovaText::BoxFileUnreadable, {file.errorString()}));
+    return ReadSelectedBox(bytes, locale, why);
 }
 
 bool IsJsonArgument(const QStringList &arguments)
@@ -289,16 +307,16 @@ void RequirePrivateFolder(const QString &folder)
 {
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw ETrenovaError(u"Не удалось создать папку %1: %2"_s.arg(folder, SystemText(errno)));
+        throw ETrenovaError(TrenovaText::FolderCreateFailed, {folder, SystemText(errno)});
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
-        throw ETrenovaError(u"Не удалось открыть папку %1: %2"_s.arg(folder, SystemText(errno)));
+        throw ETrenovaError(TrenovaText::FolderOpenFailed, {folder, SystemText(errno)});
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
-        throw ETrenovaError(u"Папка обмена с Справочником ГОСТов %1 подменена: это не папка, а ссылка или файл."_s.arg(folder));
+        throw ETrenovaError(TrenovaText::FolderReplaced, {folder});
     if (st.st_uid != ::geteuid())
-        throw ETrenovaError(u"Папка обмена с Справочником ГОСТов %1 принадлежит другому пользователю."_s.arg(folder));
+        throw ETrenovaError(TrenovaText::FolderOfOtherUser, {folder});
     if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        throw ETrenovaError(u"Не удалось закрыть папку %1 для других пользователей: %2"_s.arg(folder, SystemText(errno)));
+        throw ETrenovaError(TrenovaText::FolderCloseFailed, {folder, SystemText(errno)});
 }
 
 } // namespace
@@ -322,7 +340,7 @@ QString CreateStandardsResultFile(const QString &tempDir, const QDateTime &now, 
             return name;
         }
         if (errno != EEXIST || attempt > 16)
-            throw ETrenovaError(u"Не удалось создать файл %1: %2"_s.arg(name, SystemText(errno)));
+            throw ETrenovaError(TrenovaText::AnswerFileFailed, {name, SystemText(errno)});
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include "UTrenovaCalc.h"
+
 // What a selected-box document sets; members that are absent or unreadable stay empty.
 struct TSelectedBox
 {
@@ -23,20 +25,22 @@ struct TSelectedBox
     std::optional<bool> HighHumidityStorage;
 };
 
-inline const QString SelectedBoxUnreadable = QStringLiteral("Не удалось прочитать размеры выбранного ящика.");
-inline const QString SelectedBoxTooLarge = QStringLiteral("Документ ящика больше 1 МБ.");
-inline const QString SelectedBoxNotUtf8 = QStringLiteral("Документ ящика не в кодировке UTF-8.");
+inline const QString SelectedBoxUnreadable = TrenovaText::SelectedBoxUnreadable.Russian;
+inline const QString SelectedBoxTooLarge = TrenovaText::SelectedBoxTooLarge.Russian;
+inline const QString SelectedBoxNotUtf8 = TrenovaText::SelectedBoxNotUtf8.Russian;
 // Box documents are a few hundred bytes; larger ones are refused before they are read.
 inline constexpr qint64 MaxSelectedBoxSize = 1048576;
 
 // Reads a selected-box document. Empty when it is not a JSON object or lacks a readable
 // dimension (a number text holding a control character counts as no number); raises
 // ETrenovaError for a negative gross mass, a bad stack count, more than MaxSelectedBoxSize
-// bytes or bytes that are no UTF-8.
-std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLocale &locale);
+// bytes or bytes that are no UTF-8. When empty, `why` (if given) receives the reason.
+std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLocale &locale,
+                                            std::optional<ETrenovaError> *why = nullptr);
 // The same for a file; empty when the file does not exist, cannot be read or is no regular
 // file (a FIFO or device is never waited on).
-std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const QLocale &locale);
+std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const QLocale &locale,
+                                                std::optional<ETrenovaError> *why = nullptr);
 
 // Whether the first program argument names a box document (extension ".json", any case).
 bool IsJsonArgument(const QStringList &arguments);

@@ -142,6 +142,7 @@ const CliRegistration registration{
     u"batch   [STATE] < REQUESTS.jsonl\n"
     u"          one box document per line; one calc answer or error line per request, in\n"
     u"          order; exit 1 when any request failed"_s,
+    u"calculate many box documents (JSON Lines on stdin), one calc answer line each"_s,
     &runBatch};
 
 } // namespace

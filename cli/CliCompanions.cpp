@@ -74,6 +74,7 @@ int runCompanions(const QStringList &arguments)
     });
 }
 
-const CliRegistration registration{u"companions"_s, u"companions [STATE]"_s, &runCompanions};
+const CliRegistration registration{u"companions"_s, u"companions [STATE]"_s,
+                                   u"where the four companion programs were found (or why not), as JSON"_s, &runCompanions};
 
 } // namespace

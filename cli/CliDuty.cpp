@@ -166,6 +166,7 @@ const CliRegistration registration{
     u"          watch the folder of the [Duty] section of --settings (folders relative to\n"
     u"          --base, default the program folder); one JSON line per request; exit 1 when\n"
     u"          duty is suspended, 2 for bad settings"_s,
+    u"watch a folder for box requests and answer each with a PDF report, as Corvane's duty mode"_s,
     &runDuty};
 
 } // namespace

@@ -41,6 +41,7 @@ int runExport(const QStringList &arguments)
 }
 
 const CliRegistration registration{u"export"_s, u"export  gost|palletizer|techcard|calculator OUT.json [STATE]"_s,
+                                   u"write the current box as the box document a companion program reads"_s,
                                    &runExport};
 
 } // namespace

@@ -74,6 +74,7 @@ int runPdf(const QStringList &args)
     return 0;
 }
 
-const CliRegistration registration{u"pdf"_s, u"pdf LINES.txt OUT.pdf [--language CODE]"_s, &runPdf};
+const CliRegistration registration{u"pdf"_s, u"pdf LINES.txt OUT.pdf [--language CODE]"_s,
+                                   u"draw report lines (a UTF-8 text file) as a Corvane PDF report"_s, &runPdf};
 
 } // namespace

@@ -88,6 +88,7 @@ int runReport(const QStringList &arguments)
 
 const CliRegistration registration{
     u"report"_s, u"report  [STATE] [--request REQ] [--series --seed N] [--language CODE] [--time ISO-TIME]"_s,
+    u"print the report lines of a calculation or series as text"_s,
     &runReport};
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include <cstdio>
@@ -317,6 +318,30 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
         w.member(u"seed", qint64(result.Seed));
     if (!reportPath.isEmpty())
         w.member(u"report", reportPath);
+    // What the answer was computed from and what its slots mean, so that a reader needs no
+    // table of slot names: every input as --set would take it, and the caption of every input
+    // and of every label above.
+    w.key(u"inputs").beginObject();
+    for (const QString &name : InputSlotNames())
+        w.member(name, InputSlotText(engine, name));
+    w.endObject();
+    // Built once: batch writes thousands of these answers.
+    static const QHash<QString, QString> captions = [] {
+        QHash<QString, QString> all;
+        const auto source = [](const QString &text) { return text; };
+        for (const QString &name : InputSlotNames())
+            all.insert(name, SlotCaption(name, source));
+        for (const auto &[name, slot] : labels)
+            all.insert(name.toString(), SlotCaption(name.toString(), source));
+        return all;
+    }();
+    w.key(u"captions").beginObject();
+    for (const QString &name : InputSlotNames())
+        w.member(name, captions.value(name));
+    for (const auto &[name, slot] : labels)
+        if (!(engine.*slot).Caption.isEmpty())
+            w.member(name, captions.value(name.toString()));
+    w.endObject();
     w.endObject();
     return w.text();
 }

@@ -5,9 +5,11 @@
 #include "StressSettings.h"
 
 #include <QDateTime>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -89,6 +91,16 @@ int RunStateCommand(const QString &command, const std::function<int()> &body);
 // written beside it.
 QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
                            const QString &reportPath = QString());
+
+// The input slots in the order corvane-cli lists them (CliInputs.cpp): Edit1..Edit36,
+// RadioGroup1..RadioGroup11, CheckBox1..CheckBox9, PalletL, PalletB.
+const QStringList &InputSlotNames();
+// An input slot's value as --set takes it: a text box's text, a radio group's item index, a
+// check box's 1 or 0, a pallet size in mm.
+QString InputSlotText(const TStressEngine &engine, const QString &name);
+// What an input slot or a result label means: its caption from the window's design texts (or
+// the results list's title), each text passed through `translate`.
+QString SlotCaption(const QString &name, const std::function<QString(const QString &)> &translate);
 
 // The body of calc (series = false) and series: STATE, then the calculation flow.
 int RunCalculationCommand(const QStringList &args, bool series);

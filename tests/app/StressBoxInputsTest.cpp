@@ -1,4 +1,4 @@
-#include "StressWindowFixture.h"
+#include "WindowFixture.h"
 
 #include "StressControls.h"
 #include "StressData.h"
@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class BoxInputs : public WindowTest
+class BoxInputs : public WindowFixture
 {
 protected:
     void Click(const QString &group, int item)
@@ -71,8 +71,8 @@ TEST_F(BoxInputs, ProfileAndBoardTypeFollowEachOther)
 TEST_F(BoxInputs, SavedBoxGoesIntoTheSizesAndRecountsTheLayers)
 {
     TFStackingStrength &w = Open();
-    Type(u"Edit18"_s, u"1950"_s);
-    Type(u"Edit33"_s, u"старое описание"_s);
+    SetText(u"Edit18"_s, u"1950"_s);
+    SetText(u"Edit33"_s, u"старое описание"_s);
     ClickSavedBox(0); // 440 × 234 × 372 "ДЕКО"
     EXPECT_EQ(Edit(u"Edit1"_s)->text(), u"440");
     EXPECT_EQ(Edit(u"Edit2"_s)->text(), u"234");
@@ -108,9 +108,9 @@ TEST_F(BoxInputs, SaveAndDeleteWriteTheTablesAtOnce)
     // clang-format on
     for (const auto &c : refused) {
         Messages.clear();
-        Type(u"Edit1"_s, QString::fromUtf16(c.length));
-        Type(u"Edit2"_s, QString::fromUtf16(c.width));
-        Type(u"Edit3"_s, QString::fromUtf16(c.height));
+        SetText(u"Edit1"_s, QString::fromUtf16(c.length));
+        SetText(u"Edit2"_s, QString::fromUtf16(c.width));
+        SetText(u"Edit3"_s, QString::fromUtf16(c.height));
         save();
         EXPECT_EQ(Messages, QStringList{QString::fromUtf16(c.message)});
         EXPECT_EQ(boxes.RecordCount(), 10);
@@ -119,10 +119,10 @@ TEST_F(BoxInputs, SaveAndDeleteWriteTheTablesAtOnce)
     EXPECT_TRUE(SavedFile().isEmpty());
 
     Messages.clear();
-    Type(u"Edit1"_s, u"300,5"_s);
-    Type(u"Edit2"_s, u"200"_s);
-    Type(u"Edit3"_s, u"150"_s);
-    Type(u"Edit33"_s, u"Ящик для груш"_s);
+    SetText(u"Edit1"_s, u"300,5"_s);
+    SetText(u"Edit2"_s, u"200"_s);
+    SetText(u"Edit3"_s, u"150"_s);
+    SetText(u"Edit33"_s, u"Ящик для груш"_s);
     save();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
     ASSERT_EQ(boxes.RecordCount(), 11);

@@ -1,4 +1,4 @@
-#include "StressWindowFixture.h"
+#include "WindowFixture.h"
 
 #include "StressData.h"
 #include "StressDatasetModel.h"
@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class PaperWindow : public WindowTest
+class PaperWindow : public WindowFixture
 {
 protected:
     // Clicks a button that opens the paper dialog; `inDialog` runs once the dialog is open
@@ -68,7 +68,7 @@ TEST_F(PaperWindow, PickedPaperJoinsTheCompositionWhileAnImportWaitsForTheDialog
     });
     ASSERT_EQ(Composition(), QList<int>{34});
     const TBookmark current = raw.GetBookmark();
-    const QList<TResultListRow> before = Rows();
+    const QList<TResultListRow> before = FWindow->ResultList->Rows();
     const QString request = u"{\"length\": 400, \"width\": 300, \"height\": 250}"_s;
 
     WithDialog(u"Button2"_s, [&](TPaperDialog &d) {
@@ -96,7 +96,7 @@ TEST_F(PaperWindow, PickedPaperJoinsTheCompositionWhileAnImportWaitsForTheDialog
         EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 5000));
         QTest::qWait(400); // the window's timer has ticked meanwhile
         EXPECT_NE(Edit(u"Edit1"_s)->text(), u"400");
-        EXPECT_EQ(Rows(), before);
+        EXPECT_EQ(FWindow->ResultList->Rows(), before);
 
         d.Grid->selectRow(RowOf(d, 79));
         d.ChooseButton->click();
@@ -108,7 +108,7 @@ TEST_F(PaperWindow, PickedPaperJoinsTheCompositionWhileAnImportWaitsForTheDialog
     EXPECT_EQ(raw.GetBookmark(), current);
     // Once the dialog has closed, the request is applied and calculated.
     EXPECT_TRUE(QTest::qWaitFor([this] { return Edit(u"Edit1"_s)->text() == u"400"; }, 5000));
-    EXPECT_NE(Rows(), before);
+    EXPECT_NE(FWindow->ResultList->Rows(), before);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 

@@ -1,4 +1,4 @@
-#include "StressWindowFixture.h"
+#include "WindowFixture.h"
 
 #include "StressHistogram.h"
 #include "StressModel.h"
@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SeriesWindow : public WindowTest
+class SeriesWindow : public WindowFixture
 {
 protected:
     void Series() { Find<QPushButton>(u"Button9"_s)->click(); }
@@ -30,7 +29,7 @@ protected:
              {std::pair{u"Edit26"_s, u"3"_s}, {u"Edit12"_s, u"30"_s}, {u"Edit19"_s, u"5"_s}, {u"Edit24"_s, u"0.3"_s},
               {u"Edit22"_s, u"3"_s}, {u"Edit30"_s, u"0.1"_s}, {u"Edit27"_s, u"0.01"_s}, {u"Edit25"_s, u"1"_s},
               {u"Edit32"_s, u"500"_s}})
-            Type(name, text);
+            SetText(name, text);
     }
 };
 
@@ -50,8 +49,9 @@ public:
 TEST_F(SeriesWindow, SeriesFromASeedFillsTheListAsTheCommandLineDoes)
 {
     TFStackingStrength &w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w)); // the bar paints only on a shown window
     SpreadInputs();
-    Type(u"Edit31"_s, u"0.9"_s);
+    SetText(u"Edit31"_s, u"0.9"_s);
 
     // Only the bar is painted meanwhile; no event (a timer here) is handled before the end.
     bool timerRan = false;
@@ -71,15 +71,11 @@ TEST_F(SeriesWindow, SeriesFromASeedFillsTheListAsTheCommandLineDoes)
     // The same inputs and seed through corvane-cli.
     w.SaveSettings();
     w.Store->Save();
-    QProcess cli;
-    cli.start(QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli"),
-              {u"series"_s, u"--userdata"_s, UserDir(), u"--settings"_s, SettingsFile(), u"--seed"_s,
-               QString::number(seed)});
-    ASSERT_TRUE(cli.waitForFinished(60000));
-    const QByteArray out = cli.readAllStandardOutput();
-    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const auto [status, out] = RunCli({u"series"_s, u"--userdata"_s, UserDir(), u"--settings"_s,
+                                       QDir(UserDir()).filePath(u"settings.ini"_s), u"--seed"_s, QString::number(seed)});
+    ASSERT_EQ(status, 0) << out.toStdString();
     const QJsonArray expected = QJsonDocument::fromJson(out).object().value(u"rows").toArray();
-    const QList<TResultListRow> rows = Rows();
+    const QList<TResultListRow> rows = FWindow->ResultList->Rows();
     ASSERT_EQ(rows.size(), expected.size()) << out.toStdString();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].Caption, expected.at(i).toArray().at(0).toString());
@@ -111,18 +107,18 @@ TEST_F(SeriesWindow, FailedSeriesChangesNothing)
     TFStackingStrength &w = Open();
     SpreadInputs();
     Series();
-    const QList<TResultListRow> rows = Rows();
+    const QList<TResultListRow> rows = FWindow->ResultList->Rows();
     const QStringList report = w.LastReport;
     const auto trials = w.SpreadPage()->Trials();
     ASSERT_TRUE(trials);
 
     // A spread of the layer count that draws an empty column stops the series at a trial.
-    Type(u"Edit22"_s, u"40"_s);
+    SetText(u"Edit22"_s, u"40"_s);
     Series();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith(u"Серия не выполнена: Испытание ")) << Messages[0].toStdString();
     EXPECT_EQ(w.Status(), Messages[0]);
-    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(FWindow->ResultList->Rows(), rows);
     EXPECT_EQ(w.LastReport, report);
     EXPECT_EQ(w.SpreadPage()->Trials(), trials);
     EXPECT_TRUE(Find<QPushButton>(u"Button9"_s)->isEnabled());

@@ -102,6 +102,85 @@ TEST(ReportLines, ScenarioLinesAndTranslatedKeys)
     EXPECT_EQ(high[11], u"Усилие сопротивления сжатию ящика: 617,4 N"_s);
 }
 
+TEST(ReportLines, ResultWordsShownInTheLanguageComparedAsCalculated)
+{
+    TReportData data = DefaultReport();
+    data.ProductSupportsStack = true;
+    data.Labels = {TextNotPerformed, TextNotPerformed, TextNotRequired, u"1,1"_s, u"8"_s, u"Т-24"_s};
+    data.Words = [](const QString &key, const QString &russian) {
+        return key == u"NotPerformed"_s ? u"not tested"_s : key == u"NotRequired"_s ? u"not required"_s : russian;
+    };
+    QStringList lines;
+    for (const TReportLine &line : ReportLines(data, DefaultReportText()))
+        lines << line.Text;
+    EXPECT_EQ(lines[11], u"Усилие сопротивления сжатию ящика: not tested"_s);
+    // the edge crush line is chosen by the calculated state, not by the word shown
+    EXPECT_EQ(lines[13], u"Сопротивление торцевому сжатию: не требуется для выбранного сценария"_s);
+}
+
+TEST(ResultsClipboardText, InputsAndResultsAsTabSeparatedRows)
+{
+    TReportData data = DefaultReport();
+    data.HighHumidityStorage = true;
+    // clang-format off
+    EXPECT_EQ(ResultsClipboardText(data, DefaultReportText()),
+              u"Исходные данные\n"
+              "Длина гофроящика, мм\t300\n"
+              "Ширина гофроящика, мм\t200\n"
+              "Высота гофроящика, мм\t100\n"
+              "Масса брутто упаковки с продукцией, кг\t3\n"
+              "Число ящиков в штабеле, шт\t8\n"
+              "Тип гофрокартона\tТрехслойный\n"
+              "Расчетный коэффициент K\tПродукция не воспринимает нагрузку штабеля (K=3,0)\n"
+              "K0\t1,86 (влажность 75-80%)\n"
+              "Результаты расчета\n"
+              "Усилие сопротивления сжатию ящика\t617,4\tН\n"
+              "Масса груза при штабелировании\t50,6\tкг\n"
+              "Сопротивление торцевому сжатию\t2,2\tкН/м\n"
+              "Сопротивление продавливанию\t1,1\tМПа\n"
+              "Сопротивление разрыву по линии рилевки\t8\tкН/м\n"
+              "Марка гофрокартона\tТ-24\n"_s);
+    // clang-format on
+
+    // a result word has no unit; a tab typed into a box cannot split its cell
+    data.ProductSupportsStack = true;
+    data.Edit1 = u"30\t0"_s;
+    data.Labels = {TextNotPerformed, TextNotPerformed, TextNotRequired, u"1,1"_s, u"8"_s, u"Т-24"_s};
+    const QStringList rows = ResultsClipboardText(data, DefaultReportText()).split(u'\n');
+    EXPECT_EQ(rows[1], u"Длина гофроящика, мм\t30 0"_s);
+    EXPECT_EQ(rows[10], u"Усилие сопротивления сжатию ящика\tне проводится"_s);
+    EXPECT_EQ(rows[12], u"Сопротивление торцевому сжатию\tне требуется"_s);
+}
+
+TEST(DrawReportPage, HeaderKeepsItsProportions)
+{
+    // A plain red header of the artwork's size: its drawn extent is measured on the page.
+    TReportData data = DefaultReport();
+    QImage header(TrenovaHeaderImage().size(), QImage::Format_RGB32);
+    header.fill(Qt::red);
+    data.Header = header;
+    const QImage page = DrawReportPage(data, DefaultReportText());
+    int left = page.width(), right = -1, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(right, 0);
+    const double drawn = double(right - left + 1) / (bottom + 1);
+    const double artwork = double(header.width()) / header.height();
+    EXPECT_NEAR(drawn / artwork, 1.0, 0.02) << (right - left + 1) << " x " << (bottom + 1);
+    EXPECT_EQ(right - left + 1, 595); // as wide as the page
+    EXPECT_LE(bottom, 77);            // within the band above the title
+
+    // a picture taller than the band is fitted to its height and centred
+    EXPECT_EQ(ReportHeaderRect(QSize(100, 100)), QRect(258, 0, 78, 78));
+}
+
 int DarkPixels(const QImage &page, int top, int bottom)
 {
     int dark = 0;

@@ -689,7 +689,8 @@ void TFTrenova::StandardsResultTimerTick()
                     throw ETrenovaError(TrenovaText::SelectedBoxUnreadable);
                 Button1Click();
             },
-            MessageText(TrenovaText::StandardsSelection.Key, TrenovaText::StandardsSelection.Russian));
+            // The prefix of a failed pick is shown as written; the message after it follows the language.
+            TrenovaText::StandardsSelection.Russian);
     }
     if (QFileInfo::exists(resultFile))
         QFile::remove(resultFile);

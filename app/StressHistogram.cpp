@@ -244,7 +244,7 @@ void THistogram::paintEvent(QPaintEvent *)
         p.setPen(NoteColour);
         p.translate(Pad, plot.center().y());
         p.rotate(-90);
-        const QString title = Translate(u"Число испытаний"_s);
+        const QString title = Translate(u"Количество испытаний"_s);
         const QFontMetrics fm(font());
         p.drawText(QRect(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter,
                    fm.elidedText(title, Qt::ElideRight, plot.height()));

@@ -8,6 +8,8 @@
 #include "StressData.h"
 #include "StressDatasetModel.h"
 #include "StressDefaults.h"
+#include "StressDuty.h"
+#include "StressDutyHost.h"
 #include "StressDesign.h"
 #include "StressErrors.h"
 #include "StressFooter.h"
@@ -19,6 +21,7 @@
 #include "StressNumbers.h"
 #include "StressPages.h"
 #include "StressRandom.h"
+#include "StressReport.h"
 #include "StressResultView.h"
 #include "StressSettings.h"
 #include "StressSplash.h"
@@ -47,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +58,6 @@ namespace {
 
 const QString EnterInputs = u"Введите исходные данные и выполните расчёт."_s;
 const QString SaveFailedPrefix = u"Не удалось сохранить данные: "_s;
-const QString InputJsonPrefix = u"Ошибка входного JSON: "_s;
 
 // The message of the failure being handled.
 QString currentFailure()
@@ -96,6 +99,7 @@ TFStackingStrength::TFStackingStrength(TCorvaneOptions options, QWidget *parent)
 
 TFStackingStrength::~TFStackingStrength()
 {
+    delete std::exchange(DutyWatcher, nullptr);
     if (RuntimeTimer)
         RuntimeTimer->stop();
     // The grid models listen to the tables, which go before the window's children do.
@@ -321,6 +325,7 @@ void TFStackingStrength::CalculateWithMessages(bool series)
 
 void TFStackingStrength::RunCalculation(bool series)
 {
+    TDutySuspension suspend(DutyWatcher);
     RunWindowCalculation(*this, series);
 }
 
@@ -443,10 +448,12 @@ void TFStackingStrength::closeEvent(QCloseEvent *event)
     bool close = false;
     Guarded([this, &close] { close = FormClose(); });
     FClosing = false;
-    if (close)
+    if (close) {
         event->accept();
-    else
+        emit ClosedForGood();
+    } else {
         event->ignore();
+    }
 }
 
 bool TFStackingStrength::FormClose()
@@ -459,9 +466,13 @@ bool TFStackingStrength::FormClose()
         return false;
     }
     if (DutyMode && !Exiting) {
-        hide();
-        if (Tray)
+        // Without a notification area a hidden window could not be found again.
+        if (Tray) {
+            hide();
             Tray->show();
+        } else {
+            showMinimized();
+        }
         return false;
     }
     return true;
@@ -642,25 +653,14 @@ void TFStackingStrength::ImportRequest(const QString &request)
     ApplyBoxInput(request);
 }
 
-int TFStackingStrength::ReceiveHandOff(const QString &request)
-{
-    if (!request.isEmpty()) {
-        try {
-            ImportRequest(request);
-        } catch (...) {
-            const QString message = currentFailure();
-            RestoreWindow();
-            SetStatus(InputJsonPrefix + message);
-            return 2;
-        }
-    }
-    RestoreWindow();
-    return 1;
-}
-
 void TFStackingStrength::StartDuty()
 {
-    SetStatus(u"Режим дежурства пока недоступен."_s);
+    StartWindowDuty(*this);
+}
+
+QString TFStackingStrength::CalculationReport() const
+{
+    return ::CalculationReport(LastReport);
 }
 
 void TFStackingStrength::StartDiscovery()

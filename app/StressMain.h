@@ -24,6 +24,7 @@ class QTabWidget;
 class QTimer;
 class TBanner;
 class TDatasetModel;
+class TDutyWatcher;
 class TFooter;
 class TResultView;
 class TStressData;
@@ -100,10 +101,11 @@ public:
     // "Расчёт не выполнен: " in the status line, and is raised.
     void ApplyBoxInput(const QString &request);
     void ImportRequest(const QString &request);
-    // A request handed over by a second copy: 1 accepted, 2 refused (the reason stands in the
-    // status line). An empty request only brings the window to the front.
-    int ReceiveHandOff(const QString &request);
+    // Duty mode (StressDutyHost): the watched folder's requests calculated here; closing then
+    // hides the window. Raises the settings' message when they cannot be used.
     void StartDuty();
+    // The last report as one text, each line followed by CR LF.
+    QString CalculationReport() const;
     // Companion programs and the GOST catalogue.
     void StartDiscovery();
     void RuntimeTimerTick();
@@ -133,6 +135,8 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;
     QSystemTrayIcon *Tray = nullptr;   // only where the desktop has a notification area
+    QAction *DutyItem = nullptr;       // Program menu, once duty mode runs
+    TDutyWatcher *DutyWatcher = nullptr; // owned; freed before the engine
     QTimer *RuntimeTimer = nullptr;
 
     // ---- State -----------------------------------------------------------------------------
@@ -158,6 +162,13 @@ public:
     bool ModalDialogOpen() const;
     void WhenNoModalDialog(std::function<void()> action);
 
+    // An error or information box (or the tests' stand-in).
+    void ShowMessage(QMessageBox::Icon icon, const QString &text);
+
+signals:
+    // The window has closed for good (not hidden to the tray): the program ends.
+    void ClosedForGood();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -174,7 +185,6 @@ private:
     void WriteInterfaceValue(const QString &name, const QString &value);
     void RestoreCurrencyChecks();
     void NotAvailableYet();
-    void ShowMessage(QMessageBox::Icon icon, const QString &text);
     // Runs a handler so that no failure leaves it: the message goes to an error box.
     void Guarded(const std::function<void()> &handler);
 

@@ -45,8 +45,10 @@ TCorvaneOptions ProgramWindowOptions()
 
 void MirrorStatusForTests(TFStackingStrength &window)
 {
-    if (MessagesToStderrForTests())
-        QObject::connect(window.Edit37, &QLineEdit::textChanged, &window,
+    if (!MessagesToStderrForTests())
+        return;
+    WriteLine(u"status: "_s + window.Status());
+    QObject::connect(window.Edit37, &QLineEdit::textChanged, &window,
                          [](const QString &text) { WriteLine(u"status: "_s + text); });
 }
 

@@ -1,56 +1,109 @@
 // The Corvane program: box compression strength, GOST 9142 loads, series and reports.
+//
+// One copy runs per user: a later start hands its box request to the running copy and ends.
+//   corvane [--standby] [--json FILE|JSON | --json=FILE|JSON | FILE|JSON]
 
+#include "StressCommandLine.h"
 #include "StressErrors.h"
+#include "StressHandoff.h"
+#include "StressInstance.h"
 #include "StressMain.h"
 #include "StressSignals.h"
 #include "StressSplash.h"
+#include "StressStartup.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
 
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void showStartFailure(const QString &message)
+// The message of the failure being handled.
+QString currentFailure()
 {
-    QMessageBox::critical(nullptr, u"Предельная нагрузка"_s, message);
+    try {
+        throw;
+    } catch (const EStressError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return u"Неизвестная ошибка."_s;
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Read before Qt takes its own options (-style, -platform, ...) away: here they may as
+    // well be file names.
+    const QStringList arguments = StartArguments(argc, argv);
     QApplication app(argc, argv);
     // The per-user folders (the user folder of an installed program) take these names.
     QCoreApplication::setOrganizationName(u"Quillon"_s);
     QCoreApplication::setApplicationName(u"Corvane"_s);
     QGuiApplication::setApplicationDisplayName(u"Предельная нагрузка"_s);
     QGuiApplication::setDesktopFileName(u"corvane"_s);
+    // The program ends when the window closes for good, never because no window is visible:
+    // in duty mode the window is hidden, and a box may be the only window on the screen.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    // Start options and the single copy per user belong here: read the command line, and
-    // hand a request to a copy that already runs (ending this one) before the splash.
-
-    ShowSplash(true);
-
-    std::unique_ptr<TFStackingStrength> window;
+    TStressInstance instance; // the lock and the channel live until the program ends
+    TStartOptions options;
     try {
-        window = std::make_unique<TFStackingStrength>();
-    } catch (const EStressError &e) {
-        showStartFailure(e.message());
-        return 1;
-    } catch (const std::exception &e) {
-        showStartFailure(QString::fromLocal8Bit(e.what()));
+        options = ReadCommandLine(arguments, QDir::currentPath());
+        if (!instance.TakeLock()) {
+            instance.HandOff(options.Request); // standby is not passed on
+            return 0;
+        }
+    } catch (...) {
+        ShowStartError(nullptr, currentFailure());
         return 1;
     }
 
+    if (!options.Standby)
+        ShowSplash(true);
+
+    std::unique_ptr<TFStackingStrength> window;
+    try {
+        window = std::make_unique<TFStackingStrength>(ProgramWindowOptions());
+        MirrorStatusForTests(*window);
+        // Other copies find this one from now on, before its start-up request is calculated.
+        ListenForHandoffs(instance, *window);
+    } catch (...) {
+        ShowStartError(nullptr, currentFailure());
+        return 1;
+    }
+    QObject::connect(window.get(), &TFStackingStrength::ClosedForGood, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
     // A logout or a service stop closes the window as "Выход" does: inputs and tables saved.
+    // The signal is read in the event loop, so never in the middle of a duty request.
     TTerminationSignals termination;
     QObject::connect(&termination, &TTerminationSignals::Received, window.get(), [&window](int) { window->ExitClick(); });
 
-    // A request given at start is imported here, and standby starts duty instead of showing.
-    window->show();
+    if (!options.Request.isEmpty()) {
+        try {
+            window->ImportRequest(options.Request);
+        } catch (...) {
+            ShowStartError(window.get(), JsonInputFailurePrefix() + currentFailure()); // and runs on
+        }
+    }
+
+    if (options.Standby) {
+        try {
+            window->StartDuty(); // the window stays hidden
+        } catch (...) {
+            ShowStartError(nullptr, u"Дежурство приостановлено: "_s + currentFailure());
+            return 1;
+        }
+    } else {
+        window->show();
+    }
     return QApplication::exec();
 }

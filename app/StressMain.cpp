@@ -11,6 +11,8 @@
 #include "StressDefaults.h"
 #include "StressDesign.h"
 #include "StressDiscovery.h"
+#include "StressDuty.h"
+#include "StressDutyHost.h"
 #include "StressErrors.h"
 #include "StressFooter.h"
 #include "StressIniFile.h"
@@ -55,6 +57,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +65,6 @@ namespace {
 
 const QString EnterInputs = u"Введите исходные данные и выполните расчёт."_s;
 const QString SaveFailedPrefix = u"Не удалось сохранить данные: "_s;
-const QString InputJsonPrefix = u"Ошибка входного JSON: "_s;
 const QString PickFailedPrefix = u"Не удалось получить размеры: "_s;
 
 // The message of the failure being handled.
@@ -105,6 +107,7 @@ TFStackingStrength::TFStackingStrength(TCorvaneOptions options, QWidget *parent)
 
 TFStackingStrength::~TFStackingStrength()
 {
+    delete std::exchange(DutyWatcher, nullptr);
     if (RuntimeTimer)
         RuntimeTimer->stop();
     // A running search is asked to end and waited for; a running catalogue is only let go:
@@ -352,6 +355,7 @@ void TFStackingStrength::CalculateWithMessages(bool series)
 
 void TFStackingStrength::RunCalculation(bool series)
 {
+    TDutySuspension suspend(DutyWatcher);
     RunWindowCalculation(*this, series);
 }
 
@@ -500,10 +504,12 @@ void TFStackingStrength::closeEvent(QCloseEvent *event)
     bool close = false;
     Guarded([this, &close] { close = FormClose(); });
     FClosing = false;
-    if (close)
+    if (close) {
         event->accept();
-    else
+        emit ClosedForGood();
+    } else {
         event->ignore();
+    }
 }
 
 bool TFStackingStrength::FormClose()
@@ -516,9 +522,13 @@ bool TFStackingStrength::FormClose()
         return false;
     }
     if (DutyMode && !Exiting) {
-        hide();
-        if (Tray)
+        // Without a notification area a hidden window could not be found again.
+        if (Tray) {
+            hide();
             Tray->show();
+        } else {
+            showMinimized();
+        }
         return false;
     }
     return true;
@@ -731,25 +741,14 @@ void TFStackingStrength::ImportRequest(const QString &request)
     ApplyBoxInput(request);
 }
 
-int TFStackingStrength::ReceiveHandOff(const QString &request)
-{
-    if (!request.isEmpty()) {
-        try {
-            ImportRequest(request);
-        } catch (...) {
-            const QString message = currentFailure();
-            RestoreWindow();
-            SetStatus(InputJsonPrefix + message);
-            return 2;
-        }
-    }
-    RestoreWindow();
-    return 1;
-}
-
 void TFStackingStrength::StartDuty()
 {
-    SetStatus(u"Режим дежурства пока недоступен."_s);
+    StartWindowDuty(*this);
+}
+
+QString TFStackingStrength::CalculationReport() const
+{
+    return ::CalculationReport(LastReport);
 }
 
 void TFStackingStrength::StartDiscovery()

@@ -30,6 +30,7 @@ class TBanner;
 class TCatalogPicker;
 class TDatasetModel;
 class TDiscoveryThread;
+class TDutyWatcher;
 class TFooter;
 class TResultView;
 class TSeriesSpreadPage;
@@ -113,10 +114,11 @@ public:
     // "Расчёт не выполнен: " in the status line, and is raised.
     void ApplyBoxInput(const QString &request);
     void ImportRequest(const QString &request);
-    // A request handed over by a second copy: 1 accepted, 2 refused (the reason stands in the
-    // status line). An empty request only brings the window to the front.
-    int ReceiveHandOff(const QString &request);
+    // Duty mode (StressDutyHost): the watched folder's requests calculated here; closing then
+    // hides the window. Raises the settings' message when they cannot be used.
     void StartDuty();
+    // The last report as one text, each line followed by CR LF.
+    QString CalculationReport() const;
     // Companion programs and the GOST catalogue.
     void StartDiscovery();
     void RuntimeTimerTick();
@@ -150,6 +152,8 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;
     QSystemTrayIcon *Tray = nullptr;   // only where the desktop has a notification area
+    QAction *DutyItem = nullptr;       // Program menu, once duty mode runs
+    TDutyWatcher *DutyWatcher = nullptr; // owned; freed before the engine
     QTimer *RuntimeTimer = nullptr;
     QPushButton *StandardsButton = nullptr; // "Из справочника ГОСТов…"
     TDiscoveryThread *Discovery = nullptr;  // the running companion search, or none
@@ -179,6 +183,13 @@ public:
     bool ModalDialogOpen() const;
     void WhenNoModalDialog(std::function<void()> action);
 
+    // An error or information box (or the tests' stand-in).
+    void ShowMessage(QMessageBox::Icon icon, const QString &text);
+
+signals:
+    // The window has closed for good (not hidden to the tray): the program ends.
+    void ClosedForGood();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -205,7 +216,6 @@ private:
     // program's display name, the tray hint, the titles of the results list) in the new
     // language. Factor values and the companions' paths stay as they are.
     void RetranslateRuntimeTexts();
-    void ShowMessage(QMessageBox::Icon icon, const QString &text);
     // Runs a handler so that no failure leaves it: the message goes to an error box.
     void Guarded(const std::function<void()> &handler);
 

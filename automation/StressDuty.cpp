@@ -414,7 +414,7 @@ void TDutyWatcher::RecoverInterrupted()
 
 void TDutyWatcher::Poll()
 {
-    if (Busy || Suspended || !Settings.Enabled || !Calculate)
+    if (Busy || Suspended || !Settings.Enabled || !Calculate || (MayPoll && !MayPoll()))
         return;
     Busy = true;
     const auto notBusy = qScopeGuard([this] { Busy = false; });

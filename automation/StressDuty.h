@@ -94,6 +94,9 @@ public:
     bool Suspended = false; // set by the owner while it calculates by itself
     TDutySettings Settings; // changed through Apply; a failed poll clears Enabled
     QString BaseDir;        // with trailing "/"
+    // Asked at each tick before anything else; false skips the tick (the owner shows a modal
+    // dialog, inside which no calculation may run). Not set: every tick polls.
+    std::function<bool()> MayPoll;
 
     // Takes the request's JSON text, returns the report text (lines joined with line
     // breaks). Its failures suspend duty with their message.

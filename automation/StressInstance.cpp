@@ -150,6 +150,10 @@ TStressInstance::TStressInstance(const QString &runtimeDir, QObject *parent)
     const QString base = runtimeDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : runtimeDir;
     if (!base.isEmpty())
         FFolder = base + u"/quillon-corvane"_s;
+    FRetry = new QTimer(this);
+    FRetry->setSingleShot(true);
+    FRetry->setInterval(RetryMs);
+    connect(FRetry, &QTimer::timeout, this, &TStressInstance::Dispatch);
 }
 
 TStressInstance::~TStressInstance()
@@ -240,6 +244,11 @@ bool TStressInstance::IsListening() const
     return FServer && FServer->isListening();
 }
 
+void TStressInstance::SetReadyCheck(std::function<bool()> ready)
+{
+    FReady = std::move(ready);
+}
+
 void TStressInstance::AcceptClients()
 {
     while (QLocalSocket *socket = FServer->nextPendingConnection()) {
@@ -269,6 +278,16 @@ void TStressInstance::Dispatch()
     FDispatching = true;
     const QPointer<TStressInstance> alive(this);
     while (!FPending.isEmpty()) {
+        // The sender already told its user that nothing was done: doing it now would be a
+        // surprise.
+        if (!FPending.first().Client) {
+            FPending.removeFirst();
+            continue;
+        }
+        if (FReady && !FReady()) {
+            FRetry->start();
+            break;
+        }
         const TPending next = FPending.takeFirst();
         const THandoffHandler handler = FHandler;
         quint32 reply = HandoffRejected;

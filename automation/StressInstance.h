@@ -22,6 +22,7 @@
 
 class QLocalServer;
 class QLockFile;
+class QTimer;
 class THandoffConnection;
 
 // Handles one received request text and returns the reply (HandoffAccepted or
@@ -71,6 +72,13 @@ public:
     void Listen(THandoffHandler handler);
     bool IsListening() const;
 
+    // Requests wait while ready() returns false (the window shows a modal dialog, inside
+    // which no calculation may run): the sender's connection is held and the request is tried
+    // again every RetryMs, in order of arrival. A sender that gives up meanwhile (after its
+    // ReplyMs it reports the busy message) is forgotten and its request is never handled.
+    void SetReadyCheck(std::function<bool()> ready);
+    static constexpr int RetryMs = 50;
+
     // Second copy: waits for the first copy to listen (PollMs steps up to WaitMs), sends the
     // request and waits ReplyMs for the reply. Blocking; needs no event loop. Raises
     // EStressError with "Первый экземпляр ещё запускается. Повторите передачу JSON.",
@@ -91,6 +99,8 @@ private:
     std::unique_ptr<QLockFile> FLock;
     QLocalServer *FServer = nullptr;
     THandoffHandler FHandler;
+    std::function<bool()> FReady;
+    QTimer *FRetry = nullptr;
     QList<THandoffConnection *> FClients;
     struct TPending
     {

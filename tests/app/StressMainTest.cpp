@@ -6,6 +6,7 @@
 #include "StressIniFile.h"
 #include "StressResultView.h"
 #include "StressSignals.h"
+#include "StressStartup.h"
 #include "StressTestEngine.h" // readable QString values in failures
 
 #include <QAccessible>
@@ -446,9 +447,9 @@ TEST_F(CorvaneWindow, BoxRequestIsAppliedAndCalculated)
     EXPECT_EQ(Rows(), rows);
 
     // A hand-off reports the failure in the status line and refuses.
-    EXPECT_EQ(w.ReceiveHandOff(u"{not json"_s), 2);
+    EXPECT_EQ(ReceiveHandoff(u"{not json"_s, WindowHandoffHooks(w)), HandoffRejected);
     EXPECT_TRUE(w.Status().startsWith(u"Ошибка входного JSON: ")) << w.Status().toStdString();
-    EXPECT_EQ(w.ReceiveHandOff(QString()), 1);
+    EXPECT_EQ(ReceiveHandoff(QString(), WindowHandoffHooks(w)), HandoffAccepted);
 }
 
 TEST_F(CorvaneWindow, MenusOfHelpAndReport)

@@ -4,7 +4,9 @@
 // reach it, then one line per hook call; its import accepts a request containing "ok" and
 // rejects anything else. As a second copy it hands its request over; failures go to stderr
 // with exit code 1. SIGTERM or SIGINT end it normally. INSTANCE_PEER_LISTEN_DELAY_MS holds
-// the first copy between taking the lock and listening, as a slow window creation would.
+// the first copy between taking the lock and listening, as a slow window creation would;
+// INSTANCE_PEER_BUSY_MS keeps it not ready for requests that long after it listens, as an
+// open modal dialog would.
 
 #include "StressCommandLine.h"
 #include "StressErrors.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -69,6 +72,10 @@ int main(int argc, char **argv)
             [] { Say(u"restore"_s); },
             [](const QString &text) { Say(u"status "_s + text); }};
         QThread::msleep(qEnvironmentVariableIntValue("INSTANCE_PEER_LISTEN_DELAY_MS"));
+        QElapsedTimer listening;
+        listening.start();
+        const qint64 busyMs = qEnvironmentVariableIntValue("INSTANCE_PEER_BUSY_MS");
+        instance.SetReadyCheck([&listening, busyMs] { return listening.elapsed() >= busyMs; });
         instance.Listen([&hooks](const QString &text) { return ReceiveHandoff(text, hooks); });
         Say(u"listening"_s);
 

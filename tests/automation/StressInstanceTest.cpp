@@ -224,6 +224,37 @@ TEST_F(StressInstanceTest, StoppedFirstCopyMakesTheSenderGiveUp)
     EXPECT_TRUE(first.calls().contains(u"import 9: {\"ok\": 1}"_s));
 }
 
+TEST_F(StressInstanceTest, RequestsWaitWhileTheFirstCopyIsNotReady)
+{
+    // Not ready for 2 s: the sender waits and is served; its reply comes after the wait.
+    {
+        TFirstCopy first;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"INSTANCE_PEER_BUSY_MS"_s, u"2000"_s);
+        first.start(runtime.path(), {}, env);
+        ASSERT_TRUE(first.waitFor(u"listening"_s));
+        const TSecondRun second = runSecond({u"{\"ok\": 1}"_s});
+        EXPECT_EQ(second.exitCode, 0) << second.error.toStdString();
+        EXPECT_GE(second.elapsedMs, 1000);
+        ASSERT_TRUE(first.waitFor(u"restore"_s));
+        EXPECT_EQ(first.calls(), (QStringList{u"import 9: {\"ok\": 1}"_s, u"restore"_s}));
+    }
+    // Not ready for longer than the sender waits: it reports the busy message, and its request
+    // is never carried out afterwards; the next one is.
+    TFirstCopy first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"INSTANCE_PEER_BUSY_MS"_s, u"9000"_s);
+    first.start(runtime.path(), {}, env);
+    ASSERT_TRUE(first.waitFor(u"listening"_s));
+    const TSecondRun refused = runSecond({u"{\"ok\": 2}"_s});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.error, Busy);
+    QThread::msleep(5000); // past the 9 s
+    EXPECT_EQ(runSecond({u"{\"ok\": 3}"_s}).exitCode, 0);
+    ASSERT_TRUE(first.waitFor(u"restore"_s));
+    EXPECT_EQ(first.calls(), (QStringList{u"import 9: {\"ok\": 3}"_s, u"restore"_s}));
+}
+
 TEST_F(StressInstanceTest, KilledFirstCopyNeverBlocksTheNextStart)
 {
     {

@@ -3,6 +3,7 @@
 // screen for each page as page-<n>.png, or only the window with "window" as fourth argument.
 // A settings file given last is used as the window's own.
 // Usage: corvane_screens <output folder> [first page [last page [window|screen [settings.ini]]]]
+// Page 11, the spread page, is shown after a series.
 
 #include "StressMain.h"
 
@@ -44,6 +45,12 @@ int main(int argc, char **argv)
     window.findChild<QLineEdit *>(u"Edit33"_s)->setText(u"Ящик для яблок, 20 кг"_s);
     window.findChild<QPushButton *>(u"Button1"_s)->click();
     QTest::qWait(100);
+    if (last >= 11) {
+        // The spread page shows the trials of a series.
+        window.findChild<QLineEdit *>(u"Edit24"_s)->setText(u"0.3"_s);
+        window.findChild<QPushButton *>(u"Button9"_s)->click();
+        QTest::qWait(100);
+    }
     for (int page = first; page <= last; ++page) {
         window.PageControl1->setCurrentIndex(page - 1);
         QTest::qWait(250);

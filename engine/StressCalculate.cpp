@@ -1,3 +1,4 @@
+#include "StressCpu.h"
 #include "StressErrors.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -32,6 +33,7 @@ QChar printLetter(qint32 index)
 
 void TStressEngine::Calculate()
 {
+    ClearUpperVectorState();
     const qint32 board = RadioGroup6.ItemIndex;
     if ((board == 1 && RadioGroup3.ItemIndex < 2) || (board == 0 && RadioGroup3.ItemIndex >= 2))
         throw EInvalidArgument(u"Ошибка: тип и профиль гофрокартона не согласованы."_s);

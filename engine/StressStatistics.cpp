@@ -1,3 +1,4 @@
+#include "StressCpu.h"
 #include "StressErrors.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -72,6 +73,7 @@ QString trialFailure(int trial, const QString &text)
 
 void TStressEngine::Statistics(qint32 Seed)
 {
+    ClearUpperVectorState();
     statcalc = true;
     SetRandSeed(Seed);
 

@@ -209,7 +209,9 @@ bool WriteLanguageSetting(const QString &settingsFile, const QString &code, QStr
                 text.remove(0, 1);
             if (text.contains(u"\r\n"_s))
                 eol = u"\r\n"_s;
+            // Lines break where the reader breaks them, a lone CR included.
             text.replace(u"\r\n"_s, u"\n"_s);
+            text.replace(u'\r', u'\n');
             if (text.endsWith(u'\n'))
                 text.chop(1);
             if (!text.isEmpty())

@@ -145,6 +145,13 @@ TEST_F(LanguageFolder, LanguageSettingKeepsTheRestOfTheFile)
     EXPECT_FALSE(WriteLanguageSetting(Path(u"trenova.ini/x/new.ini"_s), u"de"_s, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadLanguageSetting(Path(u"missing.ini"_s), u"fr"_s), u"fr"_s);
+
+    // Found by fuzzing: lone CR line breaks, which the reader splits on, hid the following
+    // section from the writer, so the choice landed in [Other] and was not read back.
+    WriteFile(file, "[Interface]\rTheme=dark\r[Other]\rx=1\r");
+    ASSERT_TRUE(WriteLanguageSetting(file, u"kk"_s));
+    EXPECT_EQ(ReadLanguageSetting(file, u"en"_s), u"kk"_s);
+    EXPECT_EQ(ReadFile(file), QByteArray("[Interface]\nTheme=dark\nLanguage=kk\n[Other]\nx=1\n"));
 }
 
 TEST_F(LanguageFolder, LangTextFallsBackToItsDefault)

@@ -34,8 +34,8 @@ run: build-release
 test: build-test
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-# Qt is not instrumented: its own leaks and reports are filtered by the files in
-# fuzz/ (each entry says why).
+# Qt is not instrumented: a report that lies wholly inside Qt or a system library would be
+# filtered by fuzz/lsan.supp or fuzz/ubsan.supp (each entry says why; none is needed today).
 SANITIZER_ENV := \
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0 \

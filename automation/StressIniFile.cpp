@@ -1,10 +1,8 @@
 #include "StressIniFile.h"
 
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressValidation.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -20,16 +18,51 @@ bool isComment(const QString &trimmed)
     return trimmed.startsWith(u';') || trimmed.startsWith(u'#');
 }
 
+// CR, LF and every other character that ends a line for some reader of the file.
+bool hasLineBreak(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TIniFile TIniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (RegularFileOrAbsent(path) == TFileState::Absent)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDataError(file.errorString());
-    return fromText(QString::fromUtf8(file.readAll()));
+    return fromText(QString::fromUtf8(
+        ReadRegularFile(path, MaxFileSize, u"Файл %1 больше 1 МБ: это не файл настроек."_s.arg(path))));
+}
+
+void TIniFile::addLine(TSection &section, const QString &line)
+{
+    section.Lines.append(line);
+    const QString t = line.trimmed();
+    if (t.isEmpty())
+        return;
+    section.End = section.Lines.size();
+    if (&section == &FSections.first() || isComment(t))
+        return; // lines before the first header belong to no section
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0)
+        return;
+    const QString key = t.left(eq).trimmed().toCaseFolded();
+    if (!section.Names.contains(key)) // the first line of a name wins
+        section.Names.insert(key, section.Lines.size() - 1);
 }
 
 TIniFile TIniFile::fromText(const QString &text)
@@ -40,47 +73,40 @@ TIniFile TIniFile::fromText(const QString &text)
         t.remove(0, 1);
     t.replace(u"\r\n"_s, u"\n"_s);
     t.replace(u'\r', u'\n');
-    ini.FLines = t.split(u'\n');
-    if (!ini.FLines.isEmpty() && ini.FLines.last().isEmpty())
-        ini.FLines.removeLast();
+    QStringList lines = t.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString &line : std::as_const(lines)) {
+        const QString trimmed = line.trimmed();
+        if (isSectionLine(trimmed)) {
+            TSection section;
+            section.Header = line;
+            ini.FSections.append(section);
+            const QString key = trimmed.mid(1, trimmed.size() - 2).trimmed().toCaseFolded();
+            if (!ini.FSectionIndex.contains(key)) // the first section of a name wins
+                ini.FSectionIndex.insert(key, ini.FSections.size() - 1);
+        } else {
+            ini.addLine(ini.FSections.last(), line);
+        }
+    }
     return ini;
 }
 
-qsizetype TIniFile::findSection(const QString &section) const
+const TIniFile::TSection *TIniFile::findSection(const QString &section) const
 {
-    for (qsizetype i = 0; i < FLines.size(); ++i) {
-        const QString t = FLines.at(i).trimmed();
-        if (isSectionLine(t)
-            && t.mid(1, t.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-qsizetype TIniFile::findName(qsizetype sectionLine, const QString &name) const
-{
-    for (qsizetype i = sectionLine + 1; i < FLines.size(); ++i) {
-        const QString t = FLines.at(i).trimmed();
-        if (isSectionLine(t))
-            break;
-        if (t.isEmpty() || isComment(t))
-            continue;
-        const qsizetype eq = t.indexOf(u'=');
-        if (eq > 0 && t.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const auto it = FSectionIndex.constFind(section.toCaseFolded());
+    return it == FSectionIndex.cend() ? nullptr : &FSections.at(*it);
 }
 
 std::optional<QString> TIniFile::value(const QString &section, const QString &name) const
 {
-    const qsizetype s = findSection(section);
-    if (s < 0)
+    const TSection *s = findSection(section);
+    if (!s)
         return std::nullopt;
-    const qsizetype n = findName(s, name);
-    if (n < 0)
+    const auto n = s->Names.constFind(name.toCaseFolded());
+    if (n == s->Names.cend())
         return std::nullopt;
-    const QString &line = FLines.at(n);
+    const QString &line = s->Lines.at(*n);
     return line.mid(line.indexOf(u'=') + 1).trimmed();
 }
 
@@ -100,40 +126,47 @@ std::optional<qint32> TIniFile::integer(const QString &section, const QString &n
 
 void TIniFile::setValue(const QString &section, const QString &name, const QString &value)
 {
+    if (hasLineBreak(section) || hasLineBreak(name) || hasLineBreak(value))
+        throw EInvalidArgument(u"Нельзя записать [%1] %2 в файл настроек: текст содержит перевод строки."_s
+                                   .arg(QString(section).replace(u'\n', u' ').replace(u'\r', u' '),
+                                        QString(name).replace(u'\n', u' ').replace(u'\r', u' ')));
     const QString line = name + u'=' + value;
-    qsizetype s = findSection(section);
-    if (s < 0) {
-        FLines << u'[' + section + u']' << line;
+    const auto found = FSectionIndex.constFind(section.toCaseFolded());
+    if (found == FSectionIndex.cend()) {
+        TSection s;
+        s.Header = u'[' + section + u']';
+        FSections.append(s);
+        FSectionIndex.insert(section.toCaseFolded(), FSections.size() - 1);
+        addLine(FSections.last(), line);
         return;
     }
-    const qsizetype n = findName(s, name);
-    if (n >= 0) {
-        FLines[n] = line;
+    TSection &s = FSections[*found];
+    const auto n = s.Names.constFind(name.toCaseFolded());
+    if (n != s.Names.cend()) {
+        s.Lines[*n] = line;
         return;
     }
-    // After the section's last non-empty line.
-    qsizetype at = s + 1;
-    for (qsizetype i = s + 1; i < FLines.size() && !isSectionLine(FLines.at(i).trimmed()); ++i)
-        if (!FLines.at(i).trimmed().isEmpty())
-            at = i + 1;
-    FLines.insert(at, line);
+    // After the section's last non-empty line: only blank lines follow it, so no indexed line
+    // moves.
+    s.Lines.insert(s.End, line);
+    s.Names.insert(name.toCaseFolded(), s.End);
+    ++s.End;
 }
 
 QString TIniFile::text() const
 {
     QString t;
-    for (const QString &line : FLines)
-        t += line + u"\r\n"_s;
+    for (qsizetype i = 0; i < FSections.size(); ++i) {
+        const TSection &s = FSections.at(i);
+        if (i > 0)
+            t += s.Header + u"\r\n"_s;
+        for (const QString &line : s.Lines)
+            t += line + u"\r\n"_s;
+    }
     return t;
 }
 
 void TIniFile::save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EDataError(file.errorString());
-    file.write("\xEF\xBB\xBF");
-    file.write(text().toUtf8());
-    if (!file.commit())
-        throw EDataError(file.errorString());
+    WriteFileAtomically(path, QByteArray("\xEF\xBB\xBF") + text().toUtf8());
 }

@@ -2,6 +2,7 @@
 
 #include "StressCost.h"
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressJsonWriter.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -13,6 +14,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +103,25 @@ bool stringMember(const QJsonObject &object, const QString &first, const QString
     return true;
 }
 
+// A number token that the JSON reader refused (it ends where the reader stopped) because no
+// double holds it (1e400): the number message, as for any other number that is not finite.
+void refuseOutOfRangeNumber(const QByteArray &json, qsizetype end)
+{
+    const auto isNumberChar = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    end = std::min(end, json.size());
+    qsizetype begin = end;
+    while (begin > 0 && isNumberChar(json.at(begin - 1)))
+        --begin;
+    if (begin == end)
+        return;
+    double value = 0;
+    const auto [rest, error] = std::from_chars(json.constData() + begin, json.constData() + end, value);
+    if (error == std::errc::result_out_of_range && rest == json.constData() + end)
+        throw EConvertError(u"Введите конечное число: "_s + QString::fromLatin1(json.mid(begin, end - begin)));
+}
+
 QString latinUpper(const QString &text)
 {
     QString r = text;
@@ -123,10 +147,19 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
             throw EDataError(u"Файл JSON не найден: "_s + trimmed);
         if (info.size() > MaxRequestSize)
             fail(u"JSON больше 1 МБ."_s);
-        QFile file(trimmed);
-        if (!file.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        try {
+            bytes = ReadRegularFile(trimmed, MaxRequestSize, u"JSON больше 1 МБ."_s);
+        } catch (const EDataError &e) {
+            if (e.message() == u"JSON больше 1 МБ.")
+                fail(e.message());
             throw EDataError(u"Файл JSON не найден: "_s + trimmed);
-        text = QString::fromUtf8(file.readAll());
+        }
+        // Bytes that are no UTF-8 are refused rather than silently replaced.
+        QStringDecoder decode(QStringDecoder::Utf8);
+        text = decode(bytes);
+        if (decode.hasError())
+            fail(u"Файл JSON не в кодировке UTF-8: "_s + trimmed);
     } else {
         text = trimmed;
     }
@@ -136,7 +169,10 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
         fail(u"JSON больше 1 МБ."_s);
 
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QByteArray utf8 = text.toUtf8();
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error == QJsonParseError::IllegalNumber)
+        refuseOutOfRangeNumber(utf8, error.offset);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         fail(u"Ожидается корректный объект JSON."_s);
     const QJsonObject root = doc.object();

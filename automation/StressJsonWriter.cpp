@@ -48,7 +48,7 @@ TJsonWriter &TJsonWriter::endArray()
 TJsonWriter &TJsonWriter::key(QStringView name)
 {
     separate();
-    FText += quoted(name.toString());
+    appendQuoted(FText, name);
     FText += ':';
     FAfterKey = true;
     return *this;
@@ -57,7 +57,7 @@ TJsonWriter &TJsonWriter::key(QStringView name)
 TJsonWriter &TJsonWriter::value(const QString &text)
 {
     separate();
-    FText += quoted(text);
+    appendQuoted(FText, text);
     return *this;
 }
 
@@ -92,11 +92,24 @@ TJsonWriter &TJsonWriter::null()
 QByteArray TJsonWriter::quoted(const QString &text)
 {
     QByteArray out;
-    out.reserve(text.size() + 2);
-    out += '"';
+    appendQuoted(out, text);
+    return out;
+}
+
+// Straight into the document, copying runs of plain bytes at once: batch answers write
+// thousands of strings a second.
+void TJsonWriter::appendQuoted(QByteArray &out, QStringView text)
+{
     const QByteArray utf8 = text.toUtf8();
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    out += '"';
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -106,17 +119,13 @@ QByteArray TJsonWriter::quoted(const QString &text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += QByteArray::number(c >> 4, 16);
-                out += QByteArray::number(c & 15, 16);
-            } else {
-                out += ch;
-            }
+            out += "\\u00";
+            out += QByteArray::number(c >> 4, 16);
+            out += QByteArray::number(c & 15, 16);
         }
     }
+    out.append(run, end - run);
     out += '"';
-    return out;
 }
 
 QByteArray TJsonWriter::numberText(double number)

@@ -39,6 +39,7 @@ public:
 
 private:
     void separate();
+    static void appendQuoted(QByteArray &out, QStringView text);
 
     QByteArray FText;
     bool FFirst = true;     // no value yet in the current object or array

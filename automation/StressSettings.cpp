@@ -1,5 +1,6 @@
 #include "StressSettings.h"
 
+#include "StressDesign.h"
 #include "StressIniFile.h"
 #include "StressModel.h"
 
@@ -33,7 +34,10 @@ void ApplySettings(const TIniFile &ini, TStressEngine &engine, TInterfaceSetting
     }
     for (int i = 1; i <= 11; ++i) {
         TCalcValue *slot = engine.Slot(radioName(i));
-        slot->ItemIndex = ini.integer(Choice, radioName(i)).value_or(slot->ItemIndex);
+        // A stored index out of range is shown as the window shows it: beyond the last item
+        // the last one, below -1 none.
+        if (const auto v = ini.integer(Choice, radioName(i)))
+            slot->ItemIndex = ClampRadioIndex(radioName(i), *v);
     }
     for (int i = 1; i <= 9; ++i) {
         TCalcValue *slot = engine.Slot(checkName(i));

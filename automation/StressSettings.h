@@ -21,7 +21,8 @@ QString SettingsFileName(const QString &programDir);
 // RadioGroup1..11, Flags/CheckBox1..9 into the engine's slots, Interface/GostLoadEdition,
 // Interface/Currency (into the engine's CurrencyName, "$" when missing), Interface/Language,
 // Input/PalletL and Input/PalletB. A missing value, or one that is not an integer where one
-// is expected, keeps the current value. `ui` holds the current values on entry.
+// is expected, keeps the current value; a choice index out of range is clamped as the window
+// shows it (ClampRadioIndex). `ui` holds the current values on entry.
 void ApplySettings(const TIniFile &ini, TStressEngine &engine, TInterfaceSettings &ui);
 
 // Writes the same values back into `ini` (the caller saves the file).

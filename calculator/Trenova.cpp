@@ -18,6 +18,8 @@ int main(int argc, char **argv)
     options.Arguments = QApplication::arguments().mid(1);
     TFTrenova window(options);
     CreateLanguageController(u"FTrenova"_s);
+    window.ApplyLanguage();
+    QObject::connect(LanguageController(), &TLanguageController::LanguageChanged, &window, &TFTrenova::ApplyLanguage);
     window.show();
     const int result = QApplication::exec();
     FreeLanguageController();

@@ -11,9 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +49,7 @@ bool ReadFlag(const QString &name, const QString &value)
 int ReadInteger(const QString &name, const QString &value, int low, int high)
 {
     bool ok = false;
-    const int n = value.trimmed().toInt(&ok);
+    const int n = HasControlCharacter(value) ? 0 : value.trimmed().toInt(&ok);
     if (!ok || n < low || n > high)
         throw TUsageError{u"%1 expects a whole number from %2 to %3, not \"%4\""_s.arg(name).arg(low).arg(high).arg(value)};
     return n;
@@ -113,16 +118,58 @@ QString JsonLabel(const QString &label)
     return ok && std::isfinite(value) ? label : JsonString(label);
 }
 
+int OutputError = 0; // errno of the first failed write to stdout
+
 void Print(const QString &text)
 {
     const QByteArray bytes = (text + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    errno = 0;
+    if ((std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+         || std::fflush(stdout) != 0)
+        && OutputError == 0)
+        OutputError = errno ? errno : EIO;
+}
+
+// A full disk or a closed stdout is a failure, reported on stderr: never a silent success.
+int Finish(int status)
+{
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && OutputError == 0)
+        OutputError = errno ? errno : EIO;
+    if (OutputError == 0)
+        return status;
+    std::fprintf(stderr, "trenova-cli: cannot write the output: %s\n", std::strerror(OutputError));
+    return status == 0 ? ExitFailed : status;
+}
+
+QtMessageHandler PreviousHandler = nullptr;
+
+// Qt uses a private runtime folder of its own when XDG_RUNTIME_DIR is unset; its notice about
+// that is no failure and must not open the tool's stderr.
+void MessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"_s))
+        return;
+    if (PreviousHandler)
+        PreviousHandler(type, context, message);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    PreviousHandler = qInstallMessageHandler(MessageHandler);
+    // A closed stdout: its descriptor goes to /dev/null, so that no file opened later (the
+    // report) takes its place, and nothing is done since no answer can reach anyone.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) {
+        const int fd = ::open("/dev/null", O_WRONLY);
+        if (fd >= 0 && fd != STDOUT_FILENO) {
+            ::dup2(fd, STDOUT_FILENO);
+            ::close(fd);
+        }
+        OutputError = EBADF;
+        return Finish(0);
+    }
     // Offscreen: the report is drawn without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -147,8 +194,8 @@ int main(int argc, char **argv)
             else if (arg == u"--report"_s)
                 reportFile = value();
             else if (arg == u"--help"_s || arg == u"-h"_s) {
-                std::fputs(Usage, stdout);
-                return 0;
+                Print(QString::fromUtf8(Usage).chopped(1));
+                return Finish(0);
             } else
                 throw TUsageError{u"unknown argument \"%1\""_s.arg(arg)};
         }
@@ -198,9 +245,9 @@ int main(int argc, char **argv)
               "\"Label15\": %4, \"Label17\": %5, \"Label19\": %6}}"_s.arg(
                   JsonLabel(labels.Label10), JsonLabel(labels.Label11), JsonLabel(labels.Label14),
                   JsonLabel(labels.Label15), JsonLabel(labels.Label17), JsonLabel(labels.Label19)));
-        return 0;
+        return Finish(0);
     } catch (const ETrenovaError &error) {
         Print(u"{\"ok\": false, \"error\": %1}"_s.arg(JsonString(error.message())));
-        return ExitFailed;
+        return Finish(ExitFailed);
     }
 }

@@ -651,6 +651,7 @@ void TLanguageController::ChooseLanguage(const QString &code)
     FTranslatedForms.clear();
     ApplyToOpenForms();
     FillLanguageMenu();
+    emit LanguageChanged();
 }
 
 void TLanguageController::TranslateWindow(QWidget *window)

@@ -149,6 +149,12 @@ public:
     // active for Text(), and the windows are left as they are.
     void ChooseLanguage(const QString &code);
 
+signals:
+    // The user chose another language and the open windows are translated: texts the program
+    // builds itself (result words, Qt's own dialogs) follow now.
+    void LanguageChanged();
+
+public:
     // Loads "lang_<code>.ini", falling back to "en"; no file means no translation.
     void LoadLanguage(const QString &code);
     // One timer tick: menu set-up and translation of windows not seen yet.

@@ -18,16 +18,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cerrno>
@@ -76,6 +80,29 @@ QString DialogFilter(const QString &barFilter)
         filters << (parts[i].contains(u'(') ? parts[i] : parts[i] + u" ("_s + mask + u')');
     }
     return filters.isEmpty() ? barFilter : filters.join(u";;"_s);
+}
+
+// Qt's own texts (dialog buttons, the file dialog, a text box's menu) in the chosen language,
+// where the system has Qt's translation for it.
+void InstallQtTranslation(const QString &code)
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (code.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(code), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(translator.get()))
+        installed = translator.release();
+}
+
+TTextLookup MessageLookup()
+{
+    return &TFTrenova::MessageText;
 }
 
 } // namespace
@@ -190,6 +217,11 @@ void TFTrenova::FormCreate()
     for (int i = 0; i < 6; ++i) {
         *captionLabels[i] = MakeLabel(c, captionNames[i], 8, tops[i], 725, captions[i], true);
         *valueLabels[i] = MakeLabel(c, valueNames[i], 742, tops[i], 150, values[i], true);
+        // A value can be selected and copied; the mouse only, so the tab order stays on the inputs.
+        (*valueLabels[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Selectable text is laid out a pixel higher than a plain label's: keep the row's baseline.
+        (*valueLabels[i])->setContentsMargins(0, 1, 0, 0);
+        FValueOfCaption.insert(*captionLabels[i], *valueLabels[i]);
     }
 
     // Unnamed on purpose: language files know it as the window's first unnamed button.
@@ -202,6 +234,24 @@ void TFTrenova::FormCreate()
     N1 = PopupMenu1->addAction(u"Вставить ящик из буфера"_s);
     N1->setObjectName(u"N1"_s);
     connect(N1, &QAction::triggered, this, &TFTrenova::N1Click);
+    // Ctrl+V pastes a box wherever no text box takes the paste itself.
+    N1->setShortcut(QKeySequence::Paste);
+    CopyResults = new QAction(u"Копировать результаты"_s, this);
+    CopyResults->setObjectName(u"CopyResults"_s);
+    CopyResults->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(CopyResults, &QAction::triggered, this, &TFTrenova::CopyResultsClick);
+    PopupMenu1->addAction(CopyResults);
+    addAction(N1);
+    addAction(CopyResults);
+    // The same entries in a menu of the menu bar, where a newcomer looks for them; the language
+    // controller adds its Language menu beside it.
+    auto *bar = new QMenuBar(this);
+    bar->setObjectName(u"MainMenu"_s);
+    MenuEdit = bar->addMenu(u"Правка"_s);
+    MenuEdit->setObjectName(u"MenuEdit"_s);
+    MenuEdit->addAction(N1);
+    MenuEdit->addAction(CopyResults);
+    setMenuBar(bar);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
@@ -212,19 +262,26 @@ void TFTrenova::FormCreate()
     }
     FitLabels();
     FClient->installEventFilter(this);
+    SetupHints();
+    SetupKeyboard();
 
     UpdateHumidityEnabled();
     SetupStandardsButton();
-    try {
-        if (ApplyCommandLineJson()) {
-            FStartupCalculationTimer = new QTimer(this);
-            FStartupCalculationTimer->setSingleShot(true);
-            FStartupCalculationTimer->setInterval(50);
-            connect(FStartupCalculationTimer, &QTimer::timeout, this, &TFTrenova::StartupCalculationTick);
-            FStartupCalculationTimer->start();
+    if (IsJsonArgument(FOptions.Arguments)) {
+        try {
+            std::optional<ETrenovaError> why;
+            if (ApplyCommandLineJson(&why)) {
+                FStartupCalculationTimer = new QTimer(this);
+                FStartupCalculationTimer->setSingleShot(true);
+                FStartupCalculationTimer->setInterval(50);
+                connect(FStartupCalculationTimer, &QTimer::timeout, this, &TFTrenova::StartupCalculationTick);
+                FStartupCalculationTimer->start();
+            } else if (why) {
+                ShowCommandLineFailure(*why);
+            }
+        } catch (const ETrenovaError &error) {
+            ShowCommandLineFailure(error);
         }
-    } catch (const ETrenovaError &error) {
-        ShowError(error.message());
     }
 
     adjustSize();
@@ -232,8 +289,94 @@ void TFTrenova::FormCreate()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TFTrenova::ShowCommandLineFailure(const ETrenovaError &why)
+{
+    // Shown once the window is up and its language chosen, rather than before it appears.
+    const QString file = FOptions.Arguments.value(0);
+    QTimer::singleShot(0, this, [this, file, why] {
+        ShowError(FillMessage(MessageText(TrenovaText::CommandLineBox.Key, TrenovaText::CommandLineBox.Russian),
+                              {QDir::toNativeSeparators(file), why.message(MessageLookup())}));
+    });
+}
+
+void TFTrenova::SetupHints()
+{
+    // What K, K0, the storage conditions and each result mean, and where GOST 9142-2014 has them.
+    Label6->setToolTip(
+        u"Коэффициенты формулы усилия сжатия ГОСТ 9142-2014 P = 9,8 · K · K0 · m · (n − 1): "
+        "K = 3,0 для ящика без высеченных элементов, 0,6 для ящика с высеченными элементами по высоте; "
+        "K0 = 1,86 при хранении при влажности 75-80 %, иначе 1,0."_s);
+    FCutoutsCheckBox->setToolTip(
+        u"В стенках ящика по высоте есть высеченные элементы (отверстия, ручки): "
+        "в формуле усилия сжатия ГОСТ 9142-2014 K = 0,6 вместо 3,0."_s);
+    FProductLoadCheckBox->setToolTip(
+        u"Нагрузку штабеля несет сама продукция: по ГОСТ 9142-2014 испытания на сжатие и "
+        "штабелирование не проводятся, сопротивление торцевому сжатию не требуется; марка "
+        "подбирается по сопротивлению продавливанию и разрыву по линии рилевки."_s);
+    FHumidityCheckBox->setToolTip(
+        u"Хранение при относительной влажности воздуха 75-80 %: в формуле усилия сжатия "
+        "ГОСТ 9142-2014 K0 = 1,86 вместо 1,0. Недоступно, когда нагрузку несет продукция."_s);
+    Label8->setToolTip(
+        u"Усилие, которое ящик должен выдержать при испытании на сжатие, Н: "
+        "P = 9,8 · K · K0 · m · (n − 1) по ГОСТ 9142-2014, m — масса брутто, n — число ящиков в штабеле."_s);
+    Label9->setToolTip(
+        u"Масса груза, соответствующая усилию сжатия, кг: 0,082 · P."_s);
+    Label12->setToolTip(
+        u"Требуемое сопротивление торцевому сжатию гофрокартона (ECT), кН/м: по таблице ГОСТ 9142-2014 "
+        "по усилию сжатия и соотношению размеров ящика; при P > 5000 Н определяется экспериментально."_s);
+    Label13->setToolTip(
+        u"Требуемое сопротивление продавливанию гофрокартона, МПа: по таблице ГОСТ 9142-2014 "
+        "по массе брутто и наименьшему размеру ящика."_s);
+    Label16->setToolTip(
+        u"Требуемое удельное сопротивление разрыву по линии рилевки, кН/м: по таблице ГОСТ 9142-2014 "
+        "по массе брутто и наименьшему размеру ящика."_s);
+    Label18->setToolTip(
+        u"Марка гофрокартона выбранного типа (Т-21 ... Т-27, П-31 ... П-37): марки перебираются от самой "
+        "прочной, показывается первая, у которой продавливание, разрыв по линии рилевки или торцевое "
+        "сжатие не выше требуемого."_s);
+    for (auto it = FValueOfCaption.cbegin(); it != FValueOfCaption.cend(); ++it) {
+        it.value()->setToolTip(static_cast<QLabel *>(it.key())->toolTip());
+        it.key()->installEventFilter(this); // a translated hint reaches the value too
+    }
+}
+
+void TFTrenova::SetupKeyboard()
+{
+    // Tab follows the layout: sizes, mass, count, board type, storage conditions, buttons.
+    QList<QWidget *> order{Edit1, Edit2, Edit3, Edit4, UpDown1};
+    for (QAbstractButton *item : RadioGroup1Items->buttons())
+        order.append(item);
+    order << FCutoutsCheckBox << FProductLoadCheckBox << FHumidityCheckBox << Button1 << Button2 << FReportButton;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+
+    // Enter in any input calculates.
+    FInputs = order.mid(0, order.indexOf(Button1));
+    for (QWidget *input : std::as_const(FInputs))
+        input->installEventFilter(this);
+
+    // Screen readers and Alt+letter find a box by its caption.
+    Label2->setBuddy(Edit1);
+    Label3->setBuddy(Edit2);
+    Label4->setBuddy(Edit3);
+    Label5->setBuddy(Edit4);
+    Label7->setBuddy(UpDown1);
+}
+
 bool TFTrenova::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && FInputs.contains(static_cast<QWidget *>(watched))) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            UpDown1->interpretText(); // a count just typed counts
+            Guarded([this] { Button1Click(); });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ToolTipChange)
+        if (QLabel *value = FValueOfCaption.value(watched))
+            value->setToolTip(static_cast<QLabel *>(watched)->toolTip());
     // A changed label text asks its parent for a new layout; so do a new reading order and showing.
     if (watched == FClient
         && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show
@@ -285,6 +428,16 @@ void TFTrenova::ShowError(const QString &message)
         QMessageBox::critical(this, windowTitle(), message);
 }
 
+void TFTrenova::ShowError(const ETrenovaError &error)
+{
+    ShowError(error.message(MessageLookup()));
+}
+
+QString TFTrenova::MessageText(const QString &key, const QString &russian)
+{
+    return LangText(u"Messages"_s, key, russian);
+}
+
 void TFTrenova::ShowInfo(const QString &message)
 {
     if (FOptions.ShowMessage)
@@ -298,7 +451,8 @@ void TFTrenova::Guarded(const std::function<void()> &action, const QString &pref
     try {
         action();
     } catch (const ETrenovaError &error) {
-        ShowError(prefix + error.message());
+        const QString message = error.message(MessageLookup());
+        ShowError(prefix.isEmpty() ? message : FillMessage(prefix, {message}));
     }
 }
 
@@ -336,17 +490,26 @@ TTrenovaInput TFTrenova::ReadControls() const
 
 TTrenovaLabels TFTrenova::ReadLabels() const
 {
-    return {Label10->text(), Label11->text(), Label14->text(), Label15->text(), Label17->text(), Label19->text()};
+    return FResults;
 }
 
 void TFTrenova::WriteLabels(const TTrenovaLabels &labels)
 {
-    Label10->setText(labels.Label10);
-    Label11->setText(labels.Label11);
-    Label14->setText(labels.Label14);
-    Label15->setText(labels.Label15);
-    Label17->setText(labels.Label17);
-    Label19->setText(labels.Label19);
+    FResults = labels;
+    const TTrenovaLabels shown = ShownLabels(labels, MessageLookup());
+    Label10->setText(shown.Label10);
+    Label11->setText(shown.Label11);
+    Label14->setText(shown.Label14);
+    Label15->setText(shown.Label15);
+    Label17->setText(shown.Label17);
+    Label19->setText(shown.Label19);
+}
+
+void TFTrenova::ApplyLanguage()
+{
+    // Without a language controller nothing was chosen: Qt's texts stay as they are built.
+    InstallQtTranslation(LanguageController() ? CurrentLangCode() : QString());
+    WriteLabels(FResults);
 }
 
 void TFTrenova::Button1Click()
@@ -376,7 +539,7 @@ void TFTrenova::ReportButtonClick()
     try {
         Button1Click();
     } catch (const ETrenovaError &error) {
-        ShowError(error.message());
+        ShowError(error);
         return;
     }
     const QString title = LangText(u"Report"_s, u"SaveTitle"_s, u"Сохранить отчет PDF"_s);
@@ -391,7 +554,7 @@ void TFTrenova::ReportButtonClick()
     try {
         WriteReportPdf(fileName);
     } catch (const ETrenovaError &error) {
-        ShowError(error.message());
+        ShowError(error);
         return;
     }
     if (FOptions.OpenReport)
@@ -400,7 +563,7 @@ void TFTrenova::ReportButtonClick()
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); // a viewer that fails is not reported
 }
 
-void TFTrenova::WriteReportPdf(const QString &fileName)
+TReportData TFTrenova::ReportData() const
 {
     TReportData data;
     if (const QPixmap header = Image1->pixmap(); !header.isNull())
@@ -416,10 +579,34 @@ void TFTrenova::WriteReportPdf(const QString &fileName)
     if (const QAbstractButton *item = RadioGroup1Items->checkedButton())
         data.BoardType = item->text();
     data.Labels = ReadLabels();
+    data.Words = MessageLookup();
     data.GeneratedAt = QDateTime::currentDateTime();
     data.Locale = QLocale();
-    ::WriteReportPdf(data, [](const QString &key, const QString &def) { return LangText(u"Report"_s, key, def); },
+    return data;
+}
+
+void TFTrenova::WriteReportPdf(const QString &fileName)
+{
+    ::WriteReportPdf(ReportData(), [](const QString &key, const QString &def) { return LangText(u"Report"_s, key, def); },
                      fileName);
+}
+
+QString TFTrenova::ResultsText() const
+{
+    return ResultsClipboardText(ReportData(),
+                                [](const QString &key, const QString &def) { return LangText(u"Report"_s, key, def); });
+}
+
+void TFTrenova::CopyResultsClick()
+{
+    // Recalculated first, so that the inputs and results on the clipboard belong together.
+    try {
+        Button1Click();
+    } catch (const ETrenovaError &error) {
+        ShowError(error);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(ResultsText());
 }
 
 void TFTrenova::SetupStandardsButton()
@@ -432,6 +619,8 @@ void TFTrenova::SetupStandardsButton()
     FStandardsButton->setGeometry(200, 134, 25, 31);
     FStandardsButton->setToolTip(u"выбрать из ГОСТа"_s);
     FStandardsButton->show();
+    QWidget::setTabOrder(Edit3, FStandardsButton); // it picks the sizes, so it follows them
+    QWidget::setTabOrder(FStandardsButton, Edit4);
     connect(FStandardsButton, &QPushButton::clicked, this, [this] { Guarded([this] { StandardsButtonClick(); }); });
     FStandardsResultTimer = new QTimer(this);
     FStandardsResultTimer->setInterval(250);
@@ -444,17 +633,14 @@ void TFTrenova::StandardsButtonClick()
         return;
     FStandardsExe = FindStandardsExe(QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath());
     if (FStandardsExe.isEmpty()) {
-        ShowError(u"Справочник ГОСТов не найден в системе."_s);
+        ShowError(ETrenovaError(TrenovaText::StandardsNotFound));
         return;
     }
     QElapsedTimer ticks; // the monotonic clock counts from system start
     ticks.start();
     const QString resultFile =
-        StandardsResultFileName(UserTempDir(QProcessEnvironment::systemEnvironment()),
-                                 QDateTime::currentDateTime(), ticks.msecsSinceReference());
-    QDir().mkpath(QFileInfo(resultFile).absolutePath());
-    if (QFileInfo::exists(resultFile))
-        QFile::remove(resultFile);
+        CreateStandardsResultFile(UserTempDir(QProcessEnvironment::systemEnvironment()),
+                                  QDateTime::currentDateTime(), ticks.msecsSinceReference());
     FStandardsResultFile = resultFile;
 
     // An argument list, never a shell line: the paths reach the catalogue as they are.
@@ -474,7 +660,7 @@ void TFTrenova::StandardsButtonClick()
                                                : int(process->error());
         delete process;
         FStandardsResultFile.clear();
-        throw ETrenovaError(u"Не удалось запустить Справочник ГОСТов. Код %1"_s.arg(code));
+        throw ETrenovaError(TrenovaText::StandardsStartFailed, {QString::number(code)});
     }
     FStandardsProcessHandle = process;
     if (FStandardsButton)
@@ -500,10 +686,11 @@ void TFTrenova::StandardsResultTimerTick()
         Guarded(
             [&] {
                 if (!ApplySelectedBoxJson(resultFile))
-                    throw ETrenovaError(SelectedBoxUnreadable);
+                    throw ETrenovaError(TrenovaText::SelectedBoxUnreadable);
                 Button1Click();
             },
-            u"Ошибка выбора ящика из ГОСТа: "_s);
+            // The prefix of a failed pick is shown as written; the message after it follows the language.
+            TrenovaText::StandardsSelection.Russian);
     }
     if (QFileInfo::exists(resultFile))
         QFile::remove(resultFile);
@@ -512,9 +699,9 @@ void TFTrenova::StandardsResultTimerTick()
     activateWindow();
 }
 
-bool TFTrenova::ApplySelectedBoxJson(const QString &fileName)
+bool TFTrenova::ApplySelectedBoxJson(const QString &fileName, std::optional<ETrenovaError> *why)
 {
-    const std::optional<TSelectedBox> box = ReadSelectedBoxFile(fileName, QLocale());
+    const std::optional<TSelectedBox> box = ReadSelectedBoxFile(fileName, QLocale(), why);
     if (!box)
         return false;
     Edit1->setText(box->Length);
@@ -539,11 +726,11 @@ bool TFTrenova::ApplySelectedBoxJson(const QString &fileName)
     return true;
 }
 
-bool TFTrenova::ApplyCommandLineJson()
+bool TFTrenova::ApplyCommandLineJson(std::optional<ETrenovaError> *why)
 {
     if (!IsJsonArgument(FOptions.Arguments))
         return false;
-    return ApplySelectedBoxJson(QFileInfo(FOptions.Arguments.first()).absoluteFilePath());
+    return ApplySelectedBoxJson(QFileInfo(FOptions.Arguments.first()).absoluteFilePath(), why);
 }
 
 void TFTrenova::StartupCalculationTick()
@@ -559,11 +746,19 @@ void TFTrenova::N1Click()
 {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) {
-        ShowInfo(u"Для вставки размеров ящика в буфере должен быть текст формата: длина х ширина х высота"_s);
+        ShowInfo(ETrenovaError(TrenovaText::PasteNeedsText).message(MessageLookup()));
         return;
     }
-    const std::array<double, 3> box = ParseClipboardBox(text);
-    Edit1->setText(GeneralText(box[0], QLocale()));
-    Edit2->setText(GeneralText(box[1], QLocale()));
-    Edit3->setText(GeneralText(box[2], QLocale()));
+    const std::optional<std::array<double, 3>> box = ParseClipboardBox(text);
+    if (!box) {
+        // The box stays as it is; the message quotes the start of what was pasted.
+        QString quoted = text.simplified();
+        if (quoted.size() > 60)
+            quoted = quoted.left(57) + u"..."_s;
+        ShowInfo(ETrenovaError(TrenovaText::PasteNoSizes, {quoted}).message(MessageLookup()));
+        return;
+    }
+    Edit1->setText(GeneralText((*box)[0], QLocale()));
+    Edit2->setText(GeneralText((*box)[1], QLocale()));
+    Edit3->setText(GeneralText((*box)[2], QLocale()));
 }

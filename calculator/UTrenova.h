@@ -10,6 +10,11 @@
 
 #include "UTrenovaBox.h"
 #include "UTrenovaCalc.h"
+#include "UTrenovaReport.h"
+
+#include <QHash>
+
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -54,10 +59,20 @@ public:
     void SetupStandardsButton();
     void StandardsButtonClick();
     void StandardsResultTimerTick();
-    bool ApplySelectedBoxJson(const QString &fileName);
-    bool ApplyCommandLineJson();
+    // True when the box was applied; otherwise `why` (if given) receives the reason.
+    bool ApplySelectedBoxJson(const QString &fileName, std::optional<ETrenovaError> *why = nullptr);
+    bool ApplyCommandLineJson(std::optional<ETrenovaError> *why = nullptr);
     void StartupCalculationTick();
     void N1Click();
+
+    // Recalculates and puts the inputs and results on the clipboard as tab-separated text.
+    void CopyResultsClick();
+    // The text CopyResultsClick puts on the clipboard for the current window.
+    QString ResultsText() const;
+    // Follows the language the controller has chosen: Qt's own dialogs, the result words.
+    void ApplyLanguage();
+    // A message in the chosen language ("Messages" section of the language file).
+    static QString MessageText(const QString &key, const QString &russian);
 
     QString StandardsExe() const { return FStandardsExe; }
     QString StandardsResultFile() const { return FStandardsResultFile; }
@@ -78,6 +93,8 @@ public:
            *Label19 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;
+    QAction *CopyResults = nullptr;
+    QMenu *MenuEdit = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,6 +115,11 @@ private:
     void ShowSplashUnlessJson();
     void WindowDestroy();
     void ShowError(const QString &message);
+    void ShowError(const ETrenovaError &error);
+    void ShowCommandLineFailure(const ETrenovaError &why);
+    void SetupKeyboard();
+    void SetupHints();
+    TReportData ReportData() const;
     void ShowInfo(const QString &message);
     void Guarded(const std::function<void()> &action, const QString &prefix = QString());
     int RadioIndex() const;
@@ -107,6 +129,9 @@ private:
     void WriteLabels(const TTrenovaLabels &labels);
 
     TTrenovaOptions FOptions;
+    TTrenovaLabels FResults; // as calculated; the value labels show them in the chosen language
+    QList<QWidget *> FInputs; // Enter in any of them calculates
+    QHash<QObject *, QLabel *> FValueOfCaption; // a result's value label shows its caption's hint
     QWidget *FClient = nullptr;
     QCheckBox *FCutoutsCheckBox = nullptr;
     QCheckBox *FProductLoadCheckBox = nullptr;

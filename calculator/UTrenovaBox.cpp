@@ -7,10 +7,24 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(std::system_category().message(error));
+}
 
 // Marks a number kept as the text it was written with ("8.0" stays "8.0").
 constexpr char16_t NumberMark = u'\u0001';
@@ -50,29 +64,41 @@ QString KeepNumberLexemes(const QString &json)
     return out;
 }
 
-bool IsNumberLexeme(const QJsonValue &value)
+// One object of the document twice: as written, and with every number turned into its lexeme.
+struct TObjects
 {
-    return value.isString() && value.toString().startsWith(QChar(NumberMark));
-}
+    QJsonObject Plain;
+    QJsonObject Lexemes;
+    TObjects member(const QString &name) const
+    {
+        return {Plain.value(name).toObject(), Lexemes.value(name).toObject()};
+    }
+};
 
-// The member's text: a number as written, a string's content; empty for anything else.
-std::optional<QString> MemberText(const QJsonObject &object, const QString &name)
+// The member's text: a number as written, a string's content; empty for anything else. Which
+// it is comes from the document as written, so a string that happens to begin with the mark
+// of a lexeme stays a string.
+std::optional<QString> MemberText(const TObjects &object, const QString &name)
 {
-    const QJsonValue value = object.value(name);
-    if (!value.isString())
+    const QJsonValue value = object.Plain.value(name);
+    if (value.isString())
+        return value.toString();
+    if (!value.isDouble())
         return std::nullopt;
-    QString text = value.toString();
-    if (IsNumberLexeme(value))
+    QString text = object.Lexemes.value(name).toString();
+    if (text.startsWith(QChar(NumberMark)))
         text.remove(0, 1);
     return text;
 }
 
 // A number member in the user's format (every "." becomes the locale's separator).
-std::optional<QString> NumberText(const QJsonObject &object, const QString &name, const QLocale &locale)
+std::optional<QString> NumberText(const TObjects &object, const QString &name, const QLocale &locale)
 {
     std::optional<QString> text = MemberText(object, name);
     if (!text)
         return std::nullopt;
+    if (HasControlCharacter(*text))
+        return std::nullopt; // "\t300" is no number
     QString localised = *text;
     localised.replace(u'.', locale.decimalPoint());
     bool ok = false;
@@ -97,21 +123,32 @@ std::optional<bool> FlagMember(const QJsonObject &object, const QString &name)
 
 } // namespace
 
-std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLocale &locale)
+std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLocale &locale,
+                                            std::optional<ETrenovaError> *why)
 {
-    QString text = QString::fromUtf8(bytes);
+    const auto refuse = [why](ETrenovaError reason) -> std::optional<TSelectedBox> {
+        if (why)
+            why->emplace(std::move(reason));
+        return std::nullopt;
+    };
+    if (bytes.size() > MaxSelectedBoxSize)
+        throw ETrenovaError(TrenovaText::SelectedBoxTooLarge);
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        throw ETrenovaError(TrenovaText::SelectedBoxNotUtf8);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QJsonParseError error{};
     const QJsonDocument checked = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !checked.isObject())
-        return std::nullopt;
-    const QJsonObject root = QJsonDocument::fromJson(KeepNumberLexemes(text).toUtf8()).object();
+        return refuse(ETrenovaError(TrenovaText::BoxNotJsonObject));
+    const TObjects root{checked.object(), QJsonDocument::fromJson(KeepNumberLexemes(text).toUtf8()).object()};
 
-    QJsonObject dimensions = root;
+    TObjects dimensions = root;
     for (const QString &name : {u"dimensionsMm"_s, u"dimensions"_s, u"box"_s}) {
-        if (root.value(name).isObject()) {
-            dimensions = root.value(name).toObject();
+        if (root.Plain.value(name).isObject()) {
+            dimensions = root.member(name);
             break;
         }
     }
@@ -119,7 +156,8 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
     const auto width = NumberText(dimensions, u"width"_s, locale);
     const auto height = NumberText(dimensions, u"height"_s, locale);
     if (!length || !width || !height)
-        return std::nullopt;
+        return refuse(ETrenovaError(TrenovaText::BoxDimensionMissing,
+                                    {!length ? u"length"_s : !width ? u"width"_s : u"height"_s}));
 
     TSelectedBox box;
     box.Length = *length;
@@ -130,14 +168,14 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
     if (const auto mass = NumberText(root, u"grossMassKg"_s, locale)) {
         const double kg = plain.toDouble(mass->trimmed());
         if (kg < 0)
-            throw ETrenovaError(u"Масса брутто не может быть отрицательной."_s);
+            throw ETrenovaError(TrenovaText::NegativeGrossMass);
         box.GrossMass = plain.toString(kg, 'f', 2);
     }
     if (const auto count = NumberText(root, u"stackCount"_s, locale)) {
         bool ok = false;
         const int n = count->trimmed().toInt(&ok, 10);
         if (!ok || n < 1)
-            throw ETrenovaError(u"Некорректное число ящиков в штабеле."_s);
+            throw ETrenovaError(TrenovaText::BadStackCount);
         box.StackCount = n;
     }
     if (const auto layers = NumberText(root, u"boardLayers"_s, locale)) {
@@ -146,26 +184,49 @@ std::optional<TSelectedBox> ReadSelectedBox(const QByteArray &bytes, const QLoca
         else if (*layers == u"5"_s)
             box.BoardType = 1;
     }
-    const QJsonValue type = root.value(u"boardType"_s);
-    if (type.isString() && !IsNumberLexeme(type)) {
+    const QJsonValue type = root.Plain.value(u"boardType"_s);
+    if (type.isString()) {
         const QString t = type.toString();
         if (t == u"T"_s || t == u"Т"_s)
             box.BoardType = 0;
         else if (t == u"P"_s || t == u"П"_s)
             box.BoardType = 1;
     }
-    box.HeightCutouts = FlagMember(root, u"hasHeightCutouts"_s);
-    box.ProductSupportsStack = FlagMember(root, u"productSupportsStack"_s);
-    box.HighHumidityStorage = FlagMember(root, u"highHumidityStorage"_s);
+    box.HeightCutouts = FlagMember(root.Plain, u"hasHeightCutouts"_s);
+    box.ProductSupportsStack = FlagMember(root.Plain, u"productSupportsStack"_s);
+    box.HighHumidityStorage = FlagMember(root.Plain, u"highHumidityStorage"_s);
     return box;
 }
 
-std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const QLocale &locale)
+std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const QLocale &locale,
+                                                std::optional<ETrenovaError> *why)
 {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    const auto refuse = [why](ETrenovaError reason) -> std::optional<TSelectedBox> {
+        if (why)
+            why->emplace(std::move(reason));
         return std::nullopt;
-    return ReadSelectedBox(file.readAll(), locale);
+    };
+    // A regular file only (a FIFO would stall the window), read no further than the cap.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(errno == ENOENT ? ETrenovaError(TrenovaText::BoxFileMissing)
+                                      : ETrenovaError(TrenovaText::BoxFileUnreadable, {SystemText(errno)}));
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(ETrenovaError(TrenovaText::BoxFileNotRegular));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(ETrenovaError(TrenovaText::BoxFileUnreadable, {file.errorString()}));
+    }
+    if (st.st_size > MaxSelectedBoxSize)
+        throw ETrenovaError(TrenovaText::SelectedBoxTooLarge);
+    const QByteArray bytes = file.read(MaxSelectedBoxSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(ETrenovaError(TrenovaText::BoxFileUnreadable, {file.errorString()}));
+    return ReadSelectedBox(bytes, locale, why);
 }
 
 bool IsJsonArgument(const QStringList &arguments)
@@ -236,6 +297,51 @@ QString StandardsResultFileName(const QString &tempDir, const QDateTime &now, qi
     const QString folder = QDir(tempDir).filePath(u"Quillon/Gost9142-Standards"_s);
     return QDir(folder).filePath(u"selected-box-"_s + now.toString(u"yyyyMMdd-HHmmss-zzz"_s) + u'-'
                                  + QString::number(ticks) + u".json"_s);
+}
+
+namespace {
+
+// A folder of the answer path: created private where missing; else it must be a real folder of
+// this user (a link or another user's folder could hand the catalogue's answer to someone else).
+void RequirePrivateFolder(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throw ETrenovaError(TrenovaText::FolderCreateFailed, {folder, SystemText(errno)});
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        throw ETrenovaError(TrenovaText::FolderOpenFailed, {folder, SystemText(errno)});
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
+        throw ETrenovaError(TrenovaText::FolderReplaced, {folder});
+    if (st.st_uid != ::geteuid())
+        throw ETrenovaError(TrenovaText::FolderOfOtherUser, {folder});
+    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        throw ETrenovaError(TrenovaText::FolderCloseFailed, {folder, SystemText(errno)});
+}
+
+} // namespace
+
+QString CreateStandardsResultFile(const QString &tempDir, const QDateTime &now, qint64 ticks)
+{
+    const QString stem = StandardsResultFileName(tempDir, now, ticks);
+    const QString folder = QFileInfo(stem).absolutePath();
+    QDir().mkpath(tempDir); // the temporary folder itself, as the system names it
+    RequirePrivateFolder(QFileInfo(folder).absolutePath()); // ".../Quillon"
+    RequirePrivateFolder(folder);
+    for (int attempt = 0;; ++attempt) {
+        const QString name = stem.chopped(5) + u'-'
+                             + QString::number(QRandomGenerator::system()->generate64(), 16) + u".json"_s;
+        // Created exclusively, never through a link: the name is new and ours. It is removed
+        // again so that only the catalogue's answer stands there.
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(QFile::encodeName(name).constData());
+            return name;
+        }
+        if (errno != EEXIST || attempt > 16)
+            throw ETrenovaError(TrenovaText::AnswerFileFailed, {name, SystemText(errno)});
+    }
 }
 
 QString StandardsSelectArgument(const QString &resultFile)

@@ -73,12 +73,22 @@ QLocale PlainNumberLocale(const QLocale &locale)
     return plain;
 }
 
+bool HasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 double ReadUserNumber(const QString &text, const QLocale &locale)
 {
     bool ok = false;
-    const double value = PlainNumberLocale(locale).toDouble(text.trimmed(), &ok);
+    // Blanks around a number are dropped; a tab, a line break or another control character
+    // (pasted or from a document) makes it no number.
+    const double value = HasControlCharacter(text) ? 0 : PlainNumberLocale(locale).toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
-        throw ETrenovaError(u"\"%1\" не является правильным числом."_s.arg(text));
+        throw ETrenovaError(TrenovaText::NotANumber, {text});
     return value;
 }
 
@@ -144,7 +154,7 @@ int GrossMassRow(double massKg)
 static double Divide(double numerator, double denominator)
 {
     if (denominator == 0.0)
-        throw ETrenovaError(u"Деление на ноль."_s);
+        throw ETrenovaError(TrenovaText::DivisionByZero);
     return numerator / denominator;
 }
 
@@ -175,7 +185,7 @@ void TrenovaCalculate(const TTrenovaInput &input, TTrenovaLabels &labels, const 
         const double boxIndex = Divide(Divide(length * width, 2 * (length + width)), 10)
                                 + Divide(length, width) + Divide(width, height);
         if (std::isnan(boxIndex)) // infinite sides: inf / inf
-            throw ETrenovaError(u"Недопустимая операция с плавающей точкой."_s);
+            throw ETrenovaError(TrenovaText::InvalidFloatingPoint);
         const int column = EdgeCrushColumn(boxIndex);
         const int row = EdgeCrushRow(force);
         edgeCrush = EdgeCrushTable[row - 1][column - 1];
@@ -215,67 +225,130 @@ void TrenovaCalculate(const TTrenovaInput &input, TTrenovaLabels &labels, const 
     labels.Label19 = fallback;
 }
 
-// Reads a number from the start of `text` the way Pascal's Val does: leading blanks,
-// sign, digits, point, exponent. Returns the value read so far and the 1-based position of
-// the first character that cannot continue the number, or 0 when the whole text was read.
-static double ScanNumber(const QString &text, qsizetype &errorPos)
+namespace {
+
+// A number of a pasted text and where it stands.
+struct TPastedNumber
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
-    while (i < n && text[i] == u' ')
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    bool digits = false;
-    while (isDigit(i)) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (isDigit(i)) {
-            ++i;
-            digits = true;
-        }
-    }
-    qsizetype end = i;
-    if (digits && i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            ++j;
-        if (isDigit(j)) {
-            while (isDigit(j))
-                ++j;
-            end = j;
-        } else {
-            end = j; // an exponent without digits stops here
-            errorPos = j + 1;
-            return 0;
-        }
-    }
-    double value = 0;
-    if (digits) {
-        const QString lexeme = text.mid(start, end - start);
-        value = QLocale::c().toDouble(lexeme.startsWith(u'+') ? lexeme.mid(1) : lexeme);
-    }
-    errorPos = (digits && end == n) ? 0 : end + 1;
-    return value;
+    double Value;
+    qsizetype Start, End; // [Start, End)
+};
+
+bool IsDigit(const QString &text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && text[i] >= u'0' && text[i] <= u'9';
 }
 
-std::array<double, 3> ParseClipboardBox(const QString &clipboard)
+// The numbers of a text: digits with one decimal mark between digits (a point, or a comma when
+// `commaIsDecimal`), an exponent, and a sign that does not follow a digit or a letter.
+QList<TPastedNumber> PastedNumbers(const QString &text, bool commaIsDecimal)
 {
-    std::array<double, 3> box{};
-    QString text = clipboard;
-    qsizetype pos = 0;
-    box[0] = ScanNumber(text, pos);
-    for (int k = 1; k < 3; ++k) {
-        qsizetype i = pos > 0 ? pos - 1 : 0;
-        while (i < text.size() && !(text[i] >= u'0' && text[i] <= u'9'))
+    QList<TPastedNumber> numbers;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!IsDigit(text, i)) {
             ++i;
-        text = text.mid(i);
-        box[k] = ScanNumber(text, pos);
+            continue;
+        }
+        qsizetype start = i;
+        if (start > 0 && (text[start - 1] == u'-' || text[start - 1] == u'+')
+            && (start < 2 || !text[start - 2].isLetterOrNumber()))
+            --start;
+        while (IsDigit(text, i))
+            ++i;
+        if (i + 1 < n && (text[i] == u'.' || (commaIsDecimal && text[i] == u',')) && IsDigit(text, i + 1)) {
+            ++i;
+            while (IsDigit(text, i))
+                ++i;
+        }
+        if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+            qsizetype j = i + 1;
+            if (j < n && (text[j] == u'+' || text[j] == u'-'))
+                ++j;
+            if (IsDigit(text, j)) {
+                while (IsDigit(text, j))
+                    ++j;
+                i = j;
+            }
+        }
+        QString lexeme = text.mid(start, i - start);
+        lexeme.replace(u',', u'.');
+        if (lexeme.startsWith(u'+'))
+            lexeme.remove(0, 1);
+        bool ok = false;
+        const double value = QLocale::c().toDouble(lexeme, &ok);
+        if (ok && std::isfinite(value))
+            numbers.append({value, start, i});
     }
-    return box;
+    return numbers;
+}
+
+// Only blanks and one size separator between two numbers: "400 х 300".
+bool IsSizeSeparator(QStringView gap)
+{
+    const QStringView core = gap.trimmed();
+    return core.size() == 1 && QStringView(u"хХxX×*").contains(core[0]);
+}
+
+std::optional<std::array<double, 3>> JoinedTriple(const QString &text, const QList<TPastedNumber> &numbers)
+{
+    for (qsizetype k = 0; k + 2 < numbers.size(); ++k) {
+        const TPastedNumber &a = numbers[k], &b = numbers[k + 1], &c = numbers[k + 2];
+        if (IsSizeSeparator(QStringView(text).sliced(a.End, b.Start - a.End))
+            && IsSizeSeparator(QStringView(text).sliced(b.End, c.Start - b.End)))
+            return std::array<double, 3>{a.Value, b.Value, c.Value};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::array<double, 3>> ParseClipboardBox(const QString &text)
+{
+    const QList<TPastedNumber> withDecimalComma = PastedNumbers(text, true);
+    const QList<TPastedNumber> withSeparatingComma = PastedNumbers(text, false);
+    if (const auto box = JoinedTriple(text, withDecimalComma))
+        return box;
+    if (const auto box = JoinedTriple(text, withSeparatingComma))
+        return box;
+    for (const QList<TPastedNumber> *numbers : {&withDecimalComma, &withSeparatingComma})
+        if (numbers->size() == 3)
+            return std::array<double, 3>{(*numbers)[0].Value, (*numbers)[1].Value, (*numbers)[2].Value};
+    return std::nullopt;
+}
+
+QString FillMessage(const QString &text, const QStringList &values)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+            const qsizetype index = text[i + 1].unicode() - u'1';
+            if (index < values.size()) {
+                out += values[index];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString ShownLabelText(const QString &label, const TTextLookup &text)
+{
+    if (!text)
+        return label;
+    for (const TTrenovaMessage *word : {&TrenovaText::NotPerformed, &TrenovaText::NotRequired, &TrenovaText::Experimental})
+        if (label == word->Russian)
+            return text(word->Key, word->Russian);
+    return label;
+}
+
+TTrenovaLabels ShownLabels(const TTrenovaLabels &labels, const TTextLookup &text)
+{
+    return {ShownLabelText(labels.Label10, text), ShownLabelText(labels.Label11, text),
+            ShownLabelText(labels.Label14, text), ShownLabelText(labels.Label15, text),
+            ShownLabelText(labels.Label17, text), ShownLabelText(labels.Label19, text)};
 }

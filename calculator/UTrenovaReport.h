@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLocale>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -29,7 +30,8 @@ struct TReportData
     bool ProductSupportsStack = false;
     bool HighHumidityStorage = false;
     QString BoardType;               // text of the selected board-type item, empty if none
-    TTrenovaLabels Labels;
+    TTrenovaLabels Labels;           // as calculated: the result words in Russian
+    TTextLookup Words;               // the result words in the user's language; unset: as calculated
     QDateTime GeneratedAt;           // the date line's time
     QLocale Locale;                  // its short date and long time format
 };
@@ -53,6 +55,17 @@ QList<TReportLine> ReportLines(const TReportData &data, const TReportText &text)
 // The creation line: label, the short date and the long time of the report's locale.
 QString ReportDateLine(const TReportData &data, const TReportText &text);
 
+// The inputs and results as a table of rows (label, value, unit), headings as rows of one
+// cell, with the report's texts; values as the window shows them.
+QList<QStringList> ResultTable(const TReportData &data, const TReportText &text);
+// ResultTable as tab-separated lines, for the clipboard: a spreadsheet takes it cell by cell.
+QString ResultsClipboardText(const TReportData &data, const TReportText &text);
+
+// Where the header picture goes on the page: as wide as the page and as tall as its proportions
+// ask, within the band of the top 78 pixels (a picture too tall for that is centred, keeping
+// its proportions too).
+QRect ReportHeaderRect(const QSize &picture);
+
 // Draws the page. Raises ETrenovaError when the report font is not installed.
 QImage DrawReportPage(const TReportData &data, const TReportText &text);
 
@@ -61,8 +74,10 @@ void WriteReportPdf(const TReportData &data, const TReportText &text, const QStr
 
 // The six-object PDF around one JPEG picture; width and height are pixels and points.
 QByteArray JpegPdfBytes(const QByteArray &jpeg, int width, int height);
-// Writes JpegPdfBytes to a file; raises ETrenovaError when it cannot be written. An existing
-// file is replaced only once the new one is complete.
+// Writes JpegPdfBytes to a file; raises ETrenovaError with the system's reason when it cannot
+// be written. An existing file is replaced only once the new one is complete (in a folder where
+// no file may be created, a writable existing file is written in place). Only a regular file or
+// a new name is written: a folder, a device or a FIFO at the path is refused.
 void SaveJpegAsPdf(const QByteArray &jpeg, const QString &fileName, int width, int height);
 
 // Proposed file name of the save dialog: "Trenova_yyyymmdd_hhnnss.pdf".

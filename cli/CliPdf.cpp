@@ -1,6 +1,8 @@
 #include "CliCommands.h"
+#include "CliOutput.h"
 
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressLocalization.h"
 #include "StressPdf.h"
 
@@ -14,13 +16,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Far more than any report (a few kilobytes); the pages of a larger file would not fit memory.
+constexpr qint64 MaxLinesFileSize = 16 * 1048576;
+
 // Report lines of a UTF-8 text file, one per line; CR LF and a final line break are allowed.
 QStringList readReportLines(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDataError(u"Не удалось открыть файл \"%1\": %2"_s.arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ReadFileUpTo(
+        fileName, MaxLinesFileSize, u"Файл \"%1\" больше 16 МБ: это не строки отчёта."_s.arg(fileName));
     QStringDecoder decode(QStringDecoder::Utf8);
     QString text = decode(bytes);
     if (decode.hasError())
@@ -67,10 +70,11 @@ int runPdf(const QStringList &args)
         err << "corvane-cli pdf: " << e.message() << '\n';
         return 1;
     }
-    QTextStream(stdout) << files.at(1) << '\n';
+    WriteOutput(files.at(1) + u'\n');
     return 0;
 }
 
-const CliRegistration registration{u"pdf"_s, u"pdf LINES.txt OUT.pdf [--language CODE]"_s, &runPdf};
+const CliRegistration registration{u"pdf"_s, u"pdf LINES.txt OUT.pdf [--language CODE]"_s,
+                                   u"draw report lines (a UTF-8 text file) as a Corvane PDF report"_s, &runPdf};
 
 } // namespace

@@ -1,18 +1,24 @@
 #include "CliState.h"
 
+#include "CliOutput.h"
+
 #include "StressData.h"
 #include "StressDefaults.h"
+#include "StressDesign.h"
 #include "StressErrors.h"
 #include "StressIniFile.h"
 #include "StressJsonInput.h"
 #include "StressJsonWriter.h"
+#include "StressLocalization.h"
 #include "StressNumbers.h"
+#include "StressPdf.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include <cstdio>
@@ -32,9 +38,6 @@ QString besideExecutable(const QString &name)
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
-
-// Number of items of each radio group.
-constexpr int RadioItems[] = {3, 6, 4, 2, 3, 2, 2, 5, 3, 2, 2};
 
 // "<prefix><n>" with n from 1 to last, without regard to letter case; 0 when it is not.
 int numberedName(const QString &name, const QString &prefix, int last)
@@ -62,11 +65,15 @@ void applySet(TStressEngine &engine, TInterfaceSettings &ui, const QString &name
     if (const int n = numberedName(name, u"Edit"_s, 36)) {
         engine.Slot(u"Edit"_s + QString::number(n))->Text = value;
     } else if (const int n = numberedName(name, u"RadioGroup"_s, 11)) {
+        // A typed index out of range is a mistake of the command line and is refused; a
+        // stored one (--settings) is clamped as the window shows it.
+        const QString group = u"RadioGroup"_s + QString::number(n);
         const qint32 v = integerValue(name, value);
-        if (v < -1 || v >= RadioItems[n - 1])
-            throw TUsageError(u"--set "_s + name + u": item index -1.."_s
-                              + QString::number(RadioItems[n - 1] - 1) + u" expected"_s);
-        engine.Slot(u"RadioGroup"_s + QString::number(n))->ItemIndex = v;
+        const int items = RadioItemCount(group);
+        if (v < -1 || v >= items)
+            throw TUsageError(u"--set "_s + name + u": item index -1.."_s + QString::number(items - 1)
+                              + u" expected"_s);
+        engine.Slot(group)->ItemIndex = v;
     } else if (const int n = numberedName(name, u"CheckBox"_s, 9)) {
         engine.Slot(u"CheckBox"_s + QString::number(n))->Checked = integerValue(name, value) != 0;
     } else if (name.compare(u"PalletL"_s, Qt::CaseInsensitive) == 0
@@ -159,12 +166,20 @@ TCliStateOptions ParseStateOptions(QStringList &args, const QStringList &extra,
 
 TCliSession::TCliSession(const TCliStateOptions &options)
 {
-    if (!options.SettingsFile.isEmpty() && !QFileInfo(options.SettingsFile).isFile())
+    const auto absent = [](const QString &path) {
+        const QFileInfo info(path);
+        return !info.exists() && !info.isSymLink();
+    };
+    if (!options.SettingsFile.isEmpty() && absent(options.SettingsFile))
         throw TUsageError(u"--settings: no such file "_s + options.SettingsFile);
+    // A folder option that names something else than a folder would silently give the seeds.
+    for (const auto &[option, folder] : {std::pair{u"--data"_s, options.DataDir}, {u"--userdata"_s, options.UserDir}})
+        if (!absent(folder) && !QFileInfo(folder).isDir())
+            throw TUsageError(option + u": not a folder: "_s + folder);
     // The store creates its user folder when it is missing; an empty temporary folder
     // stands in for a missing one, so that nothing is written beside the program.
     QString userDir = options.UserDir;
-    if (!QFileInfo(userDir).isDir()) {
+    if (absent(userDir)) {
         FEmptyUserDir = std::make_unique<QTemporaryDir>();
         userDir = FEmptyUserDir->path();
     }
@@ -179,9 +194,18 @@ TCliSession::TCliSession(const TCliStateOptions &options)
         try {
             settings = TIniFile::load(options.SettingsFile);
         } catch (const EStressError &e) {
-            throw TUsageError(u"--settings: "_s + options.SettingsFile + u": "_s + e.message());
+            throw TUsageError(u"--settings: "_s + e.message()); // the message names the file
         }
         ApplySettings(settings, Engine, Interface);
+        // The window would only say "not a number" at the next calculation; name the entry.
+        for (const auto &[name, text] : {std::pair{u"PalletL"_s, Interface.PalletLText},
+                                         std::pair{u"PalletB"_s, Interface.PalletBText}}) {
+            try {
+                ReadNumber(text);
+            } catch (const EStressError &e) {
+                throw TUsageError(u"--settings "_s + name + u": "_s + e.message());
+            }
+        }
     }
     for (const auto &[name, value] : options.Sets)
         applySet(Engine, Interface, name, value);
@@ -215,16 +239,19 @@ TCalcFlowOptions TCliSession::FlowOptions(bool series) const
 
 void PrintJson(const QByteArray &json)
 {
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    WriteOutput(json + '\n');
+}
+
+QByteArray FailureJson(const QString &message)
+{
+    TJsonWriter w;
+    w.beginObject().member(u"ok", false).member(u"error", message).endObject();
+    return w.text();
 }
 
 int PrintFailure(const QString &message)
 {
-    TJsonWriter w;
-    w.beginObject().member(u"ok", false).member(u"error", message).endObject();
-    PrintJson(w.text());
+    PrintJson(FailureJson(message));
     return 1;
 }
 
@@ -249,7 +276,8 @@ int RunStateCommand(const QString &command, const std::function<int()> &body)
     }
 }
 
-QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series)
+QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
+                           const QString &reportPath)
 {
     TJsonWriter w;
     w.beginObject();
@@ -259,10 +287,14 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
         w.beginArray().value(row.Title).value(row.Value).endArray();
     w.endArray();
     w.key(u"labels").beginObject();
-    for (const QString &name : TStressEngine::SlotNames()) {
-        if (!name.startsWith(u"Label"))
-            continue;
-        const QString &caption = engine.Slot(name)->Caption;
+    // The result labels in declaration order, by member: batch answers thousands of these.
+    static constexpr std::pair<QStringView, TCalcValue TStressEngine::*> labels[] = {
+#define CORVANE_LABEL_ENTRY(name) {u"" #name, &TStressEngine::name},
+        CORVANE_LABEL_SLOTS(CORVANE_LABEL_ENTRY)
+#undef CORVANE_LABEL_ENTRY
+    };
+    for (const auto &[name, slot] : labels) {
+        const QString &caption = (engine.*slot).Caption;
         if (!caption.isEmpty())
             w.member(name, caption);
     }
@@ -284,6 +316,32 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     }
     if (series)
         w.member(u"seed", qint64(result.Seed));
+    if (!reportPath.isEmpty())
+        w.member(u"report", reportPath);
+    // What the answer was computed from and what its slots mean, so that a reader needs no
+    // table of slot names: every input as --set would take it, and the caption of every input
+    // and of every label above.
+    w.key(u"inputs").beginObject();
+    for (const QString &name : InputSlotNames())
+        w.member(name, InputSlotText(engine, name));
+    w.endObject();
+    // Built once: batch writes thousands of these answers.
+    static const QHash<QString, QString> captions = [] {
+        QHash<QString, QString> all;
+        const auto source = [](const QString &text) { return text; };
+        for (const QString &name : InputSlotNames())
+            all.insert(name, SlotCaption(name, source));
+        for (const auto &[name, slot] : labels)
+            all.insert(name.toString(), SlotCaption(name.toString(), source));
+        return all;
+    }();
+    w.key(u"captions").beginObject();
+    for (const QString &name : InputSlotNames())
+        w.member(name, captions.value(name));
+    for (const auto &[name, slot] : labels)
+        if (!(engine.*slot).Caption.isEmpty())
+            w.member(name, captions.value(name.toString()));
+    w.endObject();
     w.endObject();
     return w.text();
 }
@@ -294,27 +352,48 @@ int RunCalculationCommand(const QStringList &arguments, bool series)
     return RunStateCommand(command, [&]() {
         QStringList args = arguments;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions options =
-            ParseStateOptions(args, series ? QStringList{u"--seed"_s} : QStringList{}, taken);
+        QStringList extra = ReportOptionNames();
+        if (series)
+            extra << u"--seed"_s;
+        const TCliStateOptions options = ParseStateOptions(args, extra, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
         qint32 seed = 0;
         if (series) {
-            if (taken.isEmpty())
+            QString seedText;
+            bool seedGiven = false;
+            for (const auto &[name, value] : taken)
+                if (name == u"--seed") {
+                    seedText = value;
+                    seedGiven = true;
+                }
+            if (!seedGiven)
                 throw TUsageError(u"--seed N is required"_s);
-            if (!TryReadInteger(taken.last().second, seed))
-                throw TUsageError(u"--seed: a 32-bit integer is expected, not \""_s + taken.last().second + u'"');
+            if (!TryReadInteger(seedText, seed))
+                throw TUsageError(u"--seed: a 32-bit integer is expected, not \""_s + seedText + u'"');
         }
+        const TCliReportOptions report = ReadReportOptions(taken);
+        if (report.File.isEmpty() && (report.Time.isValid() || report.HasLanguage))
+            throw TUsageError(u"--time and --language go with --report FILE.pdf"_s);
         TCliSession session(options);
+        SetLanguage(report.HasLanguage ? report.Language : session.Interface.Language);
         TCalcFlowResult result;
+        QStringList lines;
         try {
             if (series)
                 SetRandSeed(seed);
             result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
+            if (!report.File.isEmpty())
+                lines = SessionReportLines(session, result, series, report.Time);
         } catch (const EStressError &e) {
             return PrintFailure(CalculationFailurePrefix(series) + e.message());
         }
-        PrintJson(CalculationJson(session.Engine, result, series));
+        QString reportPath;
+        if (!report.File.isEmpty()) {
+            SaveReportPdf(lines, report.File);
+            reportPath = QFileInfo(report.File).absoluteFilePath();
+        }
+        PrintJson(CalculationJson(session.Engine, result, series, reportPath));
         return 0;
     });
 }

@@ -4,9 +4,12 @@
 #include "StressModel.h"
 #include "StressSettings.h"
 
+#include <QDateTime>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -74,7 +77,9 @@ private:
 
 // Writes one JSON document and a line break to stdout.
 void PrintJson(const QByteArray &json);
-// Prints {"ok":false,"error":<message>} and returns 1.
+// The failure document {"ok":false,"error":<message>}.
+QByteArray FailureJson(const QString &message);
+// Prints FailureJson and returns 1.
 int PrintFailure(const QString &message);
 // Prints the usage error and returns 2.
 int PrintUsageError(const QString &command, const QString &message);
@@ -82,8 +87,36 @@ int PrintUsageError(const QString &command, const QString &message);
 // Runs a calc or series command body with the common error handling.
 int RunStateCommand(const QString &command, const std::function<int()> &body);
 
-// The success document of calc and series.
-QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series);
+// The success document of calc and series; `reportPath`, when given, names the PDF report
+// written beside it.
+QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
+                           const QString &reportPath = QString());
+
+// The input slots in the order corvane-cli lists them (CliInputs.cpp): Edit1..Edit36,
+// RadioGroup1..RadioGroup11, CheckBox1..CheckBox9, PalletL, PalletB.
+const QStringList &InputSlotNames();
+// An input slot's value as --set takes it: a text box's text, a radio group's item index, a
+// check box's 1 or 0, a pallet size in mm.
+QString InputSlotText(const TStressEngine &engine, const QString &name);
+// What an input slot or a result label means: its caption from the window's design texts (or
+// the results list's title), each text passed through `translate`.
+QString SlotCaption(const QString &name, const std::function<QString(const QString &)> &translate);
 
 // The body of calc (series = false) and series: STATE, then the calculation flow.
 int RunCalculationCommand(const QStringList &args, bool series);
+
+// The report options of calc, series and report (CliReport.cpp).
+struct TCliReportOptions
+{
+    QString File;          // --report FILE.pdf: write the report there (calc, series)
+    QDateTime Time;        // --time ISO-TIME: the report's time; invalid: the current time
+    QString Language;      // --language CODE: the report's language instead of the settings'
+    bool HasLanguage = false;
+};
+// The option names, for ParseStateOptions' `extra`.
+QStringList ReportOptionNames();
+// Reads them out of what ParseStateOptions took; a time that is not ISO 8601 is a usage error.
+TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken);
+// The report lines of the session's calculation, built exactly as the window builds them.
+QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                               const QDateTime &time);

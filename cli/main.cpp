@@ -1,10 +1,14 @@
 #include "CliCommands.h"
+#include "CliOutput.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -14,33 +18,89 @@ QList<CliCommandInfo> &registry()
     return commands;
 }
 
-void printUsage(QTextStream &out)
+// The order of the command list: the everyday commands first. A command missing here is
+// still listed, after these, by name.
+const QStringList &commandOrder()
 {
-    out << "Usage:\n";
-    for (const CliCommandInfo &c : cliCommands())
-        for (const QString &line : c.usage.split(u'\n'))
-            out << "  corvane-cli " << line << '\n';
-    out << "  corvane-cli --help | --version\n";
-    out << "STATE, applied in this order on the defaults:\n"
+    static const QStringList order{u"calc"_s,  u"series"_s, u"report"_s,     u"inputs"_s, u"op"_s,
+                                   u"batch"_s, u"duty"_s,   u"companions"_s, u"export"_s, u"pdf"_s};
+    return order;
+}
+
+QString stateText()
+{
+    return u"STATE, applied in this order on the defaults:\n"
            "  --data DIR            seed folder of the reference tables (default: data beside the program)\n"
            "  --userdata DIR        user folder of the reference tables (never written)\n"
            "  --settings FILE       settings file (sections Input, Choice, Flags, Interface)\n"
            "  --set NAME=VALUE      Edit1..Edit36, RadioGroup1..11, CheckBox1..9, PalletL, PalletB,\n"
            "                        GostLoadEdition (1990|2014), Currency; repeatable\n"
            "  --select ID[,ID...]   select these papers of the paper catalogue\n"
-           "  --request REQ         a box request: JSON text or file\n";
+           "  --request REQ         a box request: JSON text or file\n"_s;
+}
+
+QString usageLines(const CliCommandInfo &c)
+{
+    QString out;
+    for (const QString &line : c.usage.split(u'\n')) // an indented line goes on the one above
+        out += (line.startsWith(u' ') ? u"              "_s : u"  corvane-cli "_s) + line + u'\n';
+    return out;
+}
+
+QString usageText()
+{
+    QString out;
+    out += u"corvane-cli: the Corvane box strength calculation without a window, for scripts and services.\n"
+           "It runs the same engine, reference tables and box documents as the Corvane program and answers in JSON.\n"
+           "\nCommands:\n"_s;
+    qsizetype width = 0;
+    for (const CliCommandInfo &c : cliCommands())
+        width = std::max(width, c.name.size());
+    for (const CliCommandInfo &c : cliCommands())
+        out += u"  "_s + c.name.leftJustified(width + 2) + c.summary + u'\n';
+    out += u"\nUsage:\n"_s;
+    for (const CliCommandInfo &c : cliCommands())
+        out += usageLines(c);
+    out += u"  corvane-cli COMMAND --help\n  corvane-cli --help | --version\n"_s;
+    out += stateText();
+    out += u"\nWhat the input slots mean (captions, units, defaults, items): corvane-cli inputs [--language CODE]\n"
+           "The engine operations and their arguments: corvane-cli op --list\n"
+           "\nExamples:\n"
+           "  corvane-cli calc --set Edit1=400 --set Edit2=300 --set Edit3=250 --set Edit16=T23\n"
+           "  corvane-cli series --seed 1 --set Edit32=1000 --set Edit24=0.3\n"
+           "  corvane-cli calc --request box.json --report box.pdf\n"_s;
+    return out;
+}
+
+QString commandHelp(const CliCommandInfo &c)
+{
+    QString out = u"corvane-cli "_s + c.name + u": "_s + c.summary + u"\nUsage:\n"_s + usageLines(c);
+    if (c.usage.contains(u"STATE"_s))
+        out += stateText();
+    return out;
 }
 
 } // namespace
 
-CliRegistration::CliRegistration(const QString &name, const QString &usage, CliCommand run)
+CliRegistration::CliRegistration(const QString &name, const QString &usage, const QString &summary, CliCommand run)
 {
-    registry().append({name, usage, std::move(run)});
+    registry().append({name, usage, summary, std::move(run)});
 }
 
 const QList<CliCommandInfo> &cliCommands()
 {
-    return registry();
+    static const QList<CliCommandInfo> sorted = [] {
+        QList<CliCommandInfo> commands = registry();
+        const auto rank = [](const QString &name) {
+            const qsizetype i = commandOrder().indexOf(name);
+            return i < 0 ? commandOrder().size() : i;
+        };
+        std::stable_sort(commands.begin(), commands.end(), [&](const CliCommandInfo &a, const CliCommandInfo &b) {
+            return rank(a.name) != rank(b.name) ? rank(a.name) < rank(b.name) : a.name < b.name;
+        });
+        return commands;
+    }();
+    return sorted;
 }
 
 // Only drawing a report needs fonts and a GUI application (offscreen); the calculations run
@@ -49,7 +109,7 @@ bool needsGui(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if ((i == 1 && a == "pdf") || a == "--report" || a.startsWith("--report="))
+        if ((i == 1 && (a == "pdf" || a == "duty")) || a == "--report" || a.startsWith("--report="))
             return true;
     }
     return false;
@@ -57,6 +117,8 @@ bool needsGui(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (!PrepareStandardStreams())
+        return FinishOutput(0); // no answer can reach anyone: nothing is done
     std::unique_ptr<QCoreApplication> app;
     if (needsGui(argc, argv)) {
         // Reports draw text, which needs a GUI application; no window is ever shown.
@@ -70,25 +132,30 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 
     QStringList args = QCoreApplication::arguments().mid(1);
-    QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.isEmpty()) {
-        printUsage(err);
+        err << usageText();
         return 2;
     }
     const QString name = args.takeFirst();
     if (name == u"--help" || name == u"-h") {
-        printUsage(out);
-        return 0;
+        WriteOutput(usageText());
+        return FinishOutput(0);
     }
     if (name == u"--version") {
-        out << "corvane-cli " << CORVANE_VERSION << '\n';
-        return 0;
+        WriteOutput(QStringLiteral("corvane-cli " CORVANE_VERSION "\n"));
+        return FinishOutput(0);
     }
-    for (const CliCommandInfo &c : cliCommands())
-        if (c.name == name)
-            return c.run(args);
-    err << "corvane-cli: unknown command " << name << '\n';
-    printUsage(err);
+    for (const CliCommandInfo &c : cliCommands()) {
+        if (c.name != name)
+            continue;
+        // "op NAME --help" belongs to the operation; any command's first "--help" to the command.
+        if (!args.isEmpty() && (args.first() == u"--help" || args.first() == u"-h")) {
+            WriteOutput(commandHelp(c));
+            return FinishOutput(0);
+        }
+        return FinishOutput(c.run(args));
+    }
+    err << "corvane-cli: unknown command " << name << '\n' << usageText();
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "StressData.h"
 
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressNumbers.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+
+#include <cerrno>
+#include <unistd.h>
 
 // The built-in seeds live in StressSeeds.qrc inside this static library; a static library's
 // resources must be registered explicitly (and this reference keeps the linker from
@@ -60,6 +64,19 @@ bool readJsonInt(const QJsonValue &v, int &n)
     return ok;
 }
 
+// `copy` := the content of `file`: a second name for the same file where the file system
+// allows it, else a synced copy. A stale copy from an interrupted save is replaced.
+void keepBackup(const QString &file, const QString &copy)
+{
+    const QByteArray from = QFile::encodeName(file);
+    const QByteArray to = QFile::encodeName(copy);
+    if (::unlink(to.constData()) != 0 && errno != ENOENT)
+        throw EDataError(QStringLiteral("Не удалось удалить файл %1: %2").arg(copy, SystemErrorText(errno)));
+    if (::link(from.constData(), to.constData()) == 0)
+        return;
+    WriteFileAtomically(copy, ReadRegularFile(file, std::numeric_limits<qint64>::max(), QString()));
+}
+
 void renameOver(const QString &from, const QString &to)
 {
     std::error_code ec;
@@ -74,8 +91,11 @@ void renameOver(const QString &from, const QString &to)
 
 TStressData::TStressData(const QString &SeedDir, const QString &UserDir) : FUserDir(UserDir)
 {
-    if (!QDir().mkpath(UserDir))
-        throw EDataError(QStringLiteral("Не удалось создать папку ") + UserDir);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(UserDir).toStdString()), error);
+    if (error || !QFileInfo(UserDir).isDir())
+        throw EDataError(QStringLiteral("Не удалось создать папку ") + UserDir
+                         + (error ? QStringLiteral(": ") + QString::fromLocal8Bit(error.message()) : QString()));
     LoadDataset(Raw, QStringLiteral("raw"), SeedDir, UserDir);
     LoadDataset(TBP_GOT, QStringLiteral("bp_got"), SeedDir, UserDir);
     LoadDataset(Boxhist, QStringLiteral("boxhist"), SeedDir, UserDir);
@@ -107,23 +127,22 @@ QByteArray TStressData::BuiltInSeed(const QString &baseName)
 void TStressData::LoadDataset(TClientDataset &dataset, const QString &baseName,
                               const QString &seedDir, const QString &userDir)
 {
-    // 1. The user's own file wins.
+    // 1. The user's own file wins. Only a file that is not there at all gives way to the
+    // seeds: one that exists but cannot be read fails with its reason, or the user would work
+    // on (and later save over) the wrong table.
     const QString userFile = QDir(userDir).filePath(baseName + QStringLiteral(".xml"));
-    if (QFileInfo::exists(userFile)) {
+    if (RegularFileOrAbsent(userFile) == TFileState::Regular) {
         dataset.LoadFromFile(userFile);
         return;
     }
     // 2. Else a seed file of the seed folder, 3. else the built-in seed.
-    const QString seedFile = QDir(seedDir).filePath(baseName + QStringLiteral(".json"));
-    if (!seedDir.isEmpty() && QFileInfo::exists(seedFile)) {
-        QFile file(seedFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EDataError(QStringLiteral("Не удалось открыть файл %1: %2").arg(seedFile, file.errorString()));
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EDataError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(seedFile, file.errorString()));
-        LoadSeed(dataset, baseName, bytes, seedFile);
-        return;
+    if (!seedDir.isEmpty()) {
+        const QString seedFile = QDir(seedDir).filePath(baseName + QStringLiteral(".json"));
+        if (RegularFileOrAbsent(seedFile) == TFileState::Regular) {
+            LoadSeed(dataset, baseName, ReadRegularFile(seedFile, std::numeric_limits<qint64>::max(), QString()),
+                     seedFile);
+            return;
+        }
     }
     LoadSeed(dataset, baseName, BuiltInSeed(baseName),
              QStringLiteral("встроенный справочник ") + baseName.toUpper());
@@ -278,6 +297,8 @@ void TStressData::SaveDataset(TClientDataset &dataset, const QString &baseName, 
     const QString target = QDir(userDir).filePath(baseName + QStringLiteral(".xml"));
     const QString temporary = target + QStringLiteral(".tmp");
     const QString backup = target + QStringLiteral(".bak");
+    const QString newBackup = backup + QStringLiteral(".new");
+    RequireRegularTarget(target);
     try {
         dataset.SaveToFile(temporary);
     } catch (...) {
@@ -286,17 +307,18 @@ void TStressData::SaveDataset(TClientDataset &dataset, const QString &baseName, 
         throw;
     }
     try {
-        if (QFileInfo::exists(target)) {
-            // 4. Replace the target, keeping its previous content as ".bak".
-            if (QFileInfo::exists(backup) && !QFile::remove(backup))
-                throw EDataError(QStringLiteral("Не удалось удалить файл ") + backup);
-            if (!QFile::copy(target, backup))
-                throw EDataError(QStringLiteral("Не удалось сохранить копию %1 в %2").arg(target, backup));
+        if (RegularFileOrAbsent(target) == TFileState::Regular) {
+            // 4. Replace the target, keeping its previous content as ".bak". The new backup
+            // is complete under its own name before it takes the place of the old one, so a
+            // complete backup exists at every moment.
+            keepBackup(target, newBackup);
+            renameOver(newBackup, backup);
             renameOver(temporary, target);
         } else {
             // 5. First save: the ".tmp" file becomes the user file.
             renameOver(temporary, target);
         }
+        SyncFolder(userDir);
     } catch (...) {
         QFile::remove(temporary);
         throw;

@@ -1,8 +1,10 @@
 #include "StressDataset.h"
 
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressNumbers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -12,9 +14,9 @@
 #include <cmath>
 #include <limits>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -552,9 +554,12 @@ void TClientDataset::Post()
         FRows.append(row);
         FBuffer.clear();
         FState = TDataSetState::dsBrowse;
-        rebuildView();
-        const int at = viewIndexOfId(row.Id);
-        FCurrent = at >= 0 ? at : int(FView.size()) - 1;
+        // The new row stands last in table order, so the view only grows at its end: no
+        // rebuild, and loading a table row by row stays linear. The cursor goes to the new
+        // row, or to the last visible one when the filter hides it.
+        if (rowVisible(FRows.last()))
+            FView.append(int(FRows.size()) - 1);
+        FCurrent = int(FView.size()) - 1;
         FBof = FEof = false;
         touched();
         changed(TDataChange::Reset, -1);
@@ -1238,25 +1243,35 @@ void TClientDataset::SaveToFile(const QString &fileName)
 {
     requireActive();
     CheckBrowseMode();
+    RequireRegularTarget(fileName);
+    // The whole packet is built in memory first, so that a write error carries the system's
+    // own reason ("No space left on device") rather than a buffered device's guess.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw EDataError(QStringLiteral("Не удалось создать файл %1: %2").arg(fileName, file.errorString()));
-    SaveToStream(file);
-    if (!file.flush())
-        throw EDataError(QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString()));
-#ifdef Q_OS_UNIX
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file.handle(), data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EDataError(QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, SystemErrorText(errno)));
+        data += n;
+        left -= n;
+    }
     if (::fsync(file.handle()) != 0)
-        throw EDataError(QStringLiteral("Не удалось записать файл %1 на диск").arg(fileName));
-#endif
+        throw EDataError(QStringLiteral("Не удалось записать файл %1 на диск: %2").arg(fileName, SystemErrorText(errno)));
     file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw EDataError(QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString()));
 }
 
 void TClientDataset::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDataError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName, file.errorString()));
+    QFile file;
+    OpenRegularFile(file, fileName); // never waits on a FIFO named like a table
     LoadFromStream(file, fileName);
 }

@@ -1,9 +1,21 @@
 #include "StressPallet.h"
 
+#include "StressErrors.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
+
+// Layer patterns compared before a count is refused: a real pallet needs a handful, a box a
+// millionth of the pallet wide a few million.
+constexpr qint64 PatternLimit = 20000000;
+
+[[noreturn]] void tooLarge()
+{
+    throw EInvalidArgument(PalletCountTooLargeMessage());
+}
 
 // Integer part of a quotient, toward zero; saturates instead of overflowing and reads a NaN as 0.
 qint64 truncCount(double x)
@@ -17,47 +29,173 @@ qint64 truncCount(double x)
     return static_cast<qint64>(x);
 }
 
-struct LayerPattern
+qint64 product(qint64 a, qint64 b)
 {
-    double PL, PB, L, W;
+    qint64 r = 0;
+    if (__builtin_mul_overflow(a, b, &r))
+        tooLarge();
+    return r;
+}
+
+qint64 sum(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        tooLarge();
+    return r;
+}
+
+class LayerPattern
+{
+public:
+    LayerPattern(double PL, double PB, double L, double W)
+        : FPB(PB), FL(L), FW(W), FAlongLength(truncCount(PL / L)), FAcrossWidth(truncCount(PL / W)),
+          FEndColumns(truncCount((PL - FAlongLength * L) / W)), FLengthwise(PB >= W), FCrosswise(PB >= L),
+          FEndBlock(std::min(W, L) <= PB)
+    {
+    }
+
+    // Rows of turned boxes beside e lengthwise rows; never grows with e.
+    qint64 crossRows(qint64 e)
+    {
+        spend();
+        return truncCount((FPB - e * FW) / FL);
+    }
 
     // Boxes in one layer with e lengthwise rows.
-    qint64 boxes(qint64 e) const
+    qint64 boxes(qint64 e)
     {
-        const qint64 alongLength = truncCount(PL / L);
+        spend();
         qint64 total = 0;
-        if (PB >= W)
-            total += e * alongLength;
-        if (PB >= L)
-            total += truncCount((PB - e * W) / L) * truncCount(PL / W);
-        if (std::min(W, L) <= PB)
-            total += truncCount((PL - alongLength * L) / W) * truncCount(e * W / L);
+        if (FLengthwise)
+            total = sum(total, product(e, FAlongLength));
+        if (FCrosswise)
+            total = sum(total, product(truncCount((FPB - e * FW) / FL), FAcrossWidth));
+        if (FEndBlock)
+            total = sum(total, product(FEndColumns, truncCount(e * FW / FL)));
         return total;
     }
+
+    // With the crosswise rows fixed, the count never falls as e grows.
+    bool risesBetweenSteps() const
+    {
+        return !(FLengthwise && FAlongLength < 0) && !(FEndBlock && FEndColumns < 0);
+    }
+
+private:
+    void spend()
+    {
+        if (++FSpent > PatternLimit)
+            tooLarge();
+    }
+
+    double FPB, FL, FW;
+    qint64 FAlongLength, FAcrossWidth, FEndColumns;
+    bool FLengthwise, FCrosswise, FEndBlock;
+    qint64 FSpent = 0;
 };
+
+// The last e from `first` on (at most `last`) with as many crosswise rows as `first`.
+qint64 lastOfStep(LayerPattern &pattern, qint64 first, qint64 last)
+{
+    const qint64 rows = pattern.crossRows(first);
+    qint64 good = first, bad = -1;
+    for (qint64 step = 1; bad < 0;) {
+        const qint64 probe = last - good <= step ? last : good + step;
+        if (pattern.crossRows(probe) == rows) {
+            good = probe;
+            if (probe == last)
+                return last;
+            step = step > last / 2 ? last : step * 2;
+        } else {
+            bad = probe;
+        }
+    }
+    while (bad - good > 1) {
+        const qint64 mid = good + (bad - good) / 2;
+        (pattern.crossRows(mid) == rows ? good : bad) = mid;
+    }
+    return good;
+}
 
 } // namespace
 
-qint64 PalletBoxCount(double palletL, double palletB, double stackH, double boxL, double boxW, double boxH,
-                      double &rows)
+QString PalletCountTooLargeMessage()
+{
+    return QStringLiteral("Слишком много ящиков на поддоне: проверьте размеры ящика и поддона.");
+}
+
+qint64 PalletLayerBoxCount(double palletL, double palletB, double boxL, double boxW, double &rows)
 {
     rows = 0;
     // A box without length or width has no count: the row loop would never end.
     if (!(boxL > 0) || !(boxW > 0))
         return 0;
-    const LayerPattern pattern{palletL, palletB, boxL, boxW};
+    LayerPattern pattern(palletL, palletB, boxL, boxW);
     qint64 best = pattern.boxes(0);
     qint64 bestRows = 0;
     const qint64 maxRows = truncCount(palletB / boxW);
-    for (qint64 e = 1; e <= maxRows; ++e) {
-        const qint64 count = pattern.boxes(e);
-        if (count > best) {
-            best = count;
-            bestRows = e;
+    if (pattern.risesBetweenSteps()) {
+        // Walk the steps of equal crosswise rows instead of every e: within a step the count
+        // never falls, so its largest value stands at the step's end, and the first e that
+        // reaches it is found by halving. Ties keep the smaller e, as a walk over every e does.
+        for (qint64 first = 1; first <= maxRows;) {
+            const qint64 last = lastOfStep(pattern, first, maxRows);
+            const qint64 top = pattern.boxes(last);
+            if (top > best) {
+                qint64 lo = first, hi = last;
+                while (lo < hi) {
+                    const qint64 mid = lo + (hi - lo) / 2;
+                    if (pattern.boxes(mid) >= top)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                best = top;
+                bestRows = lo;
+            }
+            if (last == maxRows)
+                break;
+            first = last + 1;
+        }
+    } else {
+        for (qint64 e = 1; e <= maxRows; ++e) {
+            const qint64 count = pattern.boxes(e);
+            if (count > best) {
+                best = count;
+                bestRows = e;
+            }
         }
     }
     rows = static_cast<double>(bestRows);
+    return best;
+}
+
+qint64 PalletBoxesOfLayers(qint64 layerBoxes, double stackH, double boxH)
+{
     if (boxH > 0)
-        return best * truncCount(stackH / boxH);
+        return product(layerBoxes, truncCount(stackH / boxH));
     return 0;
+}
+
+qint64 PalletBoxCount(double palletL, double palletB, double stackH, double boxL, double boxW, double boxH,
+                      double &rows)
+{
+    return PalletBoxesOfLayers(PalletLayerBoxCount(palletL, palletB, boxL, boxW, rows), stackH, boxH);
+}
+
+qint64 TPalletCounter::Count(double palletL, double palletB, double stackH, double boxL, double boxW,
+                             double boxH, double &rows)
+{
+    const quint64 key[4] = {std::bit_cast<quint64>(palletL), std::bit_cast<quint64>(palletB),
+                            std::bit_cast<quint64>(boxL), std::bit_cast<quint64>(boxW)};
+    if (!FValid || !std::equal(key, key + 4, FKey)) {
+        FValid = false;
+        ++FSearches;
+        FLayerBoxes = PalletLayerBoxCount(palletL, palletB, boxL, boxW, FRows);
+        std::copy(key, key + 4, FKey);
+        FValid = true;
+    }
+    rows = FRows;
+    return PalletBoxesOfLayers(FLayerBoxes, stackH, boxH);
 }

@@ -132,7 +132,7 @@ void TStressEngine::Calculate()
     const double H = ReadNumber(Edit3.Text);
 
     double rows = 0;
-    const qint64 c = PalletBoxCount(PalletL, PalletB, nL * H, L, B, H, rows);
+    const qint64 c = PalletCounter.Count(PalletL, PalletB, nL * H, L, B, H, rows);
     // the pallets above spread their mass over the boxes of one pallet, kg per box
     const double m = m0 + pm / double(c) * (double(p) - 1);
     const quint8 n = quint8(p * nL);

@@ -78,6 +78,12 @@ void ApplyDefaults(TStressEngine &e)
     if (!e.fdm)
         throw EInvalidArgument(QStringLiteral("ApplyDefaults: нет справочников (fdm)"));
     TClientDataset &status = e.fdm->Status;
+    // Without its one row every default would read as 0 and the first calculation would
+    // blame the box length; name the table instead.
+    if (status.IsEmpty())
+        throw EDataError(QStringLiteral("Справочник стартовых настроек statuquo пуст: размеры ящика и "
+                                        "поддона по умолчанию взять неоткуда. Проверьте файл statuquo.xml "
+                                        "в папке пользователя."));
     e.Edit1.Text = localNumberText(status.FieldByName(u"LSB").AsFloat());
     e.Edit2.Text = localNumberText(status.FieldByName(u"BSB").AsFloat());
     e.Edit3.Text = localNumberText(status.FieldByName(u"HSB").AsFloat());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StressPallet.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -221,6 +223,8 @@ public:
     double LastBCTLower = 0;    // inverse task: lower box compression bound, N
     double LastBCTUpper = 0;    // inverse task: upper box compression bound, N
     std::array<double, 11> LastFactors{}; // the eleven factors, see TFactorIndex
+    // Boxes per pallet, counted once for the validation, the calculation and a whole series.
+    TPalletCounter PalletCounter;
 
     // The slot of a control, found by its name without regard to letter case; nullptr for
     // a name that is no slot. The settings file, box requests and the report use this.

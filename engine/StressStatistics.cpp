@@ -21,10 +21,17 @@ double TStressEngine::Q_alpha(const TStatArray &dta, quint16 n, double alpha)
     }
     if (lo == hi)
         return lo;
-    // Bisection on the value axis down to an absolute width of 0.01.
-    double mid = (lo + hi) / 2;
+    // Bisection on the value axis down to an absolute width of 0.01, or until no value lies
+    // between the ends any more (neighbouring doubles above about 7e13 are wider than 0.01).
+    const auto middle = [](double a, double b) {
+        const double m = (a + b) / 2;
+        return std::isfinite(m) ? m : a / 2 + b / 2; // no overflow near the largest doubles
+    };
+    double mid = middle(lo, hi);
     while (std::abs(hi - lo) > 0.01) {
-        mid = (lo + hi) / 2;
+        mid = middle(lo, hi);
+        if (!(mid > lo && mid < hi))
+            break;
         int c = 0;
         for (int i = 0; i < n; ++i)
             c += dta[i] <= mid;
@@ -142,7 +149,7 @@ void TStressEngine::Statistics(qint32 Seed)
         if (c < 1 || c * p > 255)
             throw EInvalidArgument(trialFailure(i, u"число слоёв вне диапазона Byte исходной модели. Выборка не заменялась."_s));
         double rows = 0;
-        const qint64 perPallet = PalletBoxCount(PalletL, PalletB, double(c) * H, L, W, H, rows);
+        const qint64 perPallet = PalletCounter.Count(PalletL, PalletB, double(c) * H, L, W, H, rows);
         // the pallets above spread their mass over the boxes of one pallet, kg per box
         const double m = productMass + palletMass / double(perPallet) * (double(p) - 1);
 

@@ -255,7 +255,7 @@ void ValidateInputs(TStressEngine &e, bool Series)
         if (e.PalletL <= 0 || e.PalletB <= 0)
             fail(u"Задайте положительные размеры поддона."_s);
         double rows = 0;
-        const qint64 c = PalletBoxCount(e.PalletL, e.PalletB, layers * H, L, B, H, rows);
+        const qint64 c = e.PalletCounter.Count(e.PalletL, e.PalletB, layers * H, L, B, H, rows);
         if (c <= 0)
             fail(u"Ящик не помещается на заданном поддоне: исходная поправка массы делит на ноль."_s);
     }

@@ -1,6 +1,7 @@
 #include "StressPdf.h"
 
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressLocalization.h"
 
 #include <QBuffer>
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -155,68 +155,89 @@ QByteArray EncodePageJpeg(const QImage &page)
     return bytes;
 }
 
-QByteArray BuildPdfFile(const QList<TPageImage> &pages)
+namespace {
+
+// Assembles the PDF file in one buffer, page by page: a page picture is copied into the file
+// as soon as it is encoded and then dropped, so the file is the only full copy in memory.
+class TPdfAssembler
 {
-    const qint64 n = pages.size();
-    const qint64 objects = 3 * n + 3; // entry 0 is the free entry
-    QList<qint64> offsets(objects, 0);
-    QByteArray out;
-    qint64 reserve = 4096 + 400 * n;
-    for (const TPageImage &page : pages)
-        reserve += page.Bytes.size();
-    out.reserve(reserve);
+public:
+    explicit TPdfAssembler(qint64 pageCount) : FPages(pageCount), FOffsets(3 * pageCount + 3, 0)
+    {
+        FOut += "%PDF-1.4\n% Corvane report\n";
+        object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        QByteArray kids = "<< /Type /Pages /Count " + QByteArray::number(pageCount) + " /Kids [";
+        for (qint64 i = 0; i < pageCount; ++i)
+            kids += ' ' + QByteArray::number(3 * i + 3) + " 0 R";
+        kids += " ] >>";
+        object(2, kids);
+    }
 
-    auto object = [&](qint64 number, const QByteArray &body) {
-        offsets[number] = out.size();
-        put(out, number);
-        out += " 0 obj\n";
-        out += body;
-        out += "\nendobj\n";
-    };
-
-    out += "%PDF-1.4\n% Corvane report\n";
-    object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    QByteArray kids = "<< /Type /Pages /Count " + QByteArray::number(n) + " /Kids [";
-    for (qint64 i = 0; i < n; ++i)
-        kids += ' ' + QByteArray::number(3 * i + 3) + " 0 R";
-    kids += " ] >>";
-    object(2, kids);
-
-    // Scales the unit image to the whole A4 page (points).
-    const QByteArray content = "q\n595.28 0 0 841.89 0 0 cm\n/Im0 Do\nQ";
-    for (qint64 i = 0; i < n; ++i) {
-        const TPageImage &page = pages.at(i);
+    void addPage(const QByteArray &jpeg, int width, int height)
+    {
+        const qint64 i = FAdded++;
+        // Scales the unit image to the whole A4 page (points).
+        const QByteArray content = "q\n595.28 0 0 841.89 0 0 cm\n/Im0 Do\nQ";
         object(3 * i + 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] "
                           "/Resources << /XObject << /Im0 " + QByteArray::number(3 * i + 5)
                               + " 0 R >> >> /Contents " + QByteArray::number(3 * i + 4) + " 0 R >>");
         object(3 * i + 4, "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n"
                               + content + "\nendstream");
-        // The image is written straight into the output to avoid a second copy of the JPEG.
-        offsets[3 * i + 5] = out.size();
-        put(out, 3 * i + 5);
-        out += " 0 obj\n<< /Type /XObject /Subtype /Image /Width ";
-        put(out, page.Width);
-        out += " /Height ";
-        put(out, page.Height);
-        out += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length ";
-        put(out, page.Bytes.size());
-        out += " >>\nstream\n";
-        out += page.Bytes;
-        out += "\nendstream\nendobj\n";
+        FOffsets[3 * i + 5] = FOut.size();
+        put(FOut, 3 * i + 5);
+        FOut += " 0 obj\n<< /Type /XObject /Subtype /Image /Width ";
+        put(FOut, width);
+        FOut += " /Height ";
+        put(FOut, height);
+        FOut += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length ";
+        put(FOut, jpeg.size());
+        FOut += " >>\nstream\n";
+        FOut += jpeg;
+        FOut += "\nendstream\nendobj\n";
     }
 
-    const qint64 xref = out.size();
-    out += "xref\n0 ";
-    put(out, objects);
-    out += "\n0000000000 65535 f \n";
-    for (qint64 number = 1; number < objects; ++number)
-        out += QByteArray::number(offsets.at(number)).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size ";
-    put(out, objects);
-    out += " /Root 1 0 R >>\nstartxref\n";
-    put(out, xref);
-    out += "\n%%EOF\n";
-    return out;
+    QByteArray finish()
+    {
+        Q_ASSERT(FAdded == FPages);
+        const qint64 objects = FOffsets.size(); // entry 0 is the free entry
+        const qint64 xref = FOut.size();
+        FOut += "xref\n0 ";
+        put(FOut, objects);
+        FOut += "\n0000000000 65535 f \n";
+        for (qint64 number = 1; number < objects; ++number)
+            FOut += QByteArray::number(FOffsets.at(number)).rightJustified(10, '0') + " 00000 n \n";
+        FOut += "trailer\n<< /Size ";
+        put(FOut, objects);
+        FOut += " /Root 1 0 R >>\nstartxref\n";
+        put(FOut, xref);
+        FOut += "\n%%EOF\n";
+        return std::move(FOut);
+    }
+
+private:
+    void object(qint64 number, const QByteArray &body)
+    {
+        FOffsets[number] = FOut.size();
+        put(FOut, number);
+        FOut += " 0 obj\n";
+        FOut += body;
+        FOut += "\nendobj\n";
+    }
+
+    qint64 FPages;
+    qint64 FAdded = 0;
+    QList<qint64> FOffsets;
+    QByteArray FOut;
+};
+
+} // namespace
+
+QByteArray BuildPdfFile(const QList<TPageImage> &pages)
+{
+    TPdfAssembler pdf(pages.size());
+    for (const TPageImage &page : pages)
+        pdf.addPage(page.Bytes, page.Width, page.Height);
+    return pdf.finish();
 }
 
 QByteArray BuildReportPdf(const QStringList &lines, bool rightToLeft, const TPageEncoder &encode)
@@ -231,8 +252,7 @@ QByteArray BuildReportPdf(const QStringList &lines, bool rightToLeft, const TPag
         },
         rightToLeft);
 
-    QList<TPageImage> pages;
-    pages.reserve(plans.size());
+    TPdfAssembler pdf(plans.size());
     QImage canvas(PageWidth, PageHeight, QImage::Format_RGB32);
     // 2.5 pixels per point: 180 pixels per inch.
     canvas.setDotsPerMeterX(7087);
@@ -260,9 +280,9 @@ QByteArray BuildReportPdf(const QStringList &lines, bool rightToLeft, const TPag
                              Qt::TextSingleLine | Qt::AlignTop | Qt::AlignLeft | Qt::AlignAbsolute,
                              plan.FooterText);
         }
-        pages.append(TPageImage{encode(canvas), canvas.width(), canvas.height()});
+        pdf.addPage(encode(canvas), canvas.width(), canvas.height());
     }
-    return BuildPdfFile(pages);
+    return pdf.finish();
 }
 
 void WriteFileWhole(const QString &fileName, const QByteArray &bytes)
@@ -277,12 +297,9 @@ void WriteFileWhole(const QString &fileName, const QByteArray &bytes)
         throw EDataError(u"Не удалось создать папку \"%1\": %2"_s.arg(
             folder, QString::fromLocal8Bit(error.message())));
 
-    // Replaced only once the new file is complete, so a failed write leaves no broken PDF.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EDataError(u"Не удалось создать файл \"%1\": %2"_s.arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EDataError(u"Не удалось записать файл \"%1\": %2"_s.arg(path, file.errorString()));
+    // Replaced only once the new file is complete, so a failed write leaves no broken PDF; a
+    // folder, a device or a FIFO at the path is refused rather than replaced by a file.
+    WriteFileAtomically(path, bytes);
 }
 
 void WriteReportPdf(const QStringList *lines, const QString &fileName, bool rightToLeft,
@@ -290,6 +307,8 @@ void WriteReportPdf(const QStringList *lines, const QString &fileName, bool righ
 {
     if (!lines)
         throw EInvalidArgument(u"Lines"_s);
+    // Refused before the pages are drawn; checked again when the file is written.
+    RequireRegularTarget(QFileInfo(fileName).absoluteFilePath());
     // Nothing touches the disk before the whole document exists in memory.
     const QByteArray document = BuildReportPdf(*lines, rightToLeft, encode);
     WriteFileWhole(fileName, document);

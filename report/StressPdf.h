@@ -22,7 +22,8 @@ struct TPageImage
 // of page pictures. Relative names are taken against the current directory and missing
 // folders are created. The file is written only once the whole document is built.
 // Throws EInvalidArgument("Lines") for a missing list, EDataError with the file-system
-// message when the folders or the file cannot be created or written, and EStressError when
+// message when the folders or the file cannot be created or written (or the path holds no
+// regular file: a folder, a device, a FIFO), and EStressError when
 // the report font is missing or a page cannot be encoded.
 void SaveReportPdf(const QStringList *Lines, const QString &FileName);
 void SaveReportPdf(const QStringList &Lines, const QString &FileName);
@@ -96,7 +97,8 @@ QByteArray EncodePageJpeg(const QImage &page);
 QByteArray BuildReportPdf(const QStringList &lines, bool rightToLeft,
                           const TPageEncoder &encode = EncodePageJpeg);
 
-// Writes the bytes as the named file in one piece, creating missing folders first.
+// Writes the bytes as the named file in one piece, creating missing folders first. Only a
+// regular file or a new name is written: a folder, device or FIFO at the path is refused.
 void WriteFileWhole(const QString &fileName, const QByteArray &bytes);
 
 // SaveReportPdf with the reading direction and the page encoder given.

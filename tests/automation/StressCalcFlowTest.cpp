@@ -191,7 +191,7 @@ TEST_F(StressCalcFlowTest, FailuresPropagateWithTheirMessage)
         run();
         FAIL();
     } catch (const EConvertError &x) {
-        EXPECT_EQ(x.message(), u"Введите конечное число: abc");
+        EXPECT_EQ(x.message(), u"Введите конечное число: abc"); // the number reader's message
     }
     palletL = u"1200"_s;
     e.Edit3.Text = u"-5"_s;

@@ -4,7 +4,13 @@
 #include "StressNumbers.h"
 #include "StressSettings.h"
 
+#include "StressErrors.h"
+
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,117 @@ TEST(StressIniFileTest, WritingKeepsWhatItDoesNotKnow)
     EXPECT_EQ(f.readAll(), u"\uFEFF[Other]\r\nkeep=1\r\n[Input]\r\nEDIT1=6\r\nOld=x\r\nEdit2=7\r\n[Interface]\r\nCurrency=руб\r\n"_s.toUtf8());
     EXPECT_EQ(TIniFile::load(path).value(u"interface"_s, u"currency"_s), u"руб"_s);
     EXPECT_FALSE(TIniFile::load(dir.filePath(u"missing.ini"_s)).value(u"Input"_s, u"Edit1"_s).has_value());
+}
+
+TEST(StressIniFileTest, TheIndexFindsAndRewritesAsAScanWould)
+{
+    // Duplicate sections and names: the first wins; comments and the lines before the first
+    // section are no values; new names go after a section's last non-empty line.
+    TIniFile ini = TIniFile::fromText(u"lead=0\n[A]\nx=1\nX=2\n; y=c\n  \n[b]\ny=3\n[a]\nx=4\nz=5\n\n\n[C]\n"_s);
+    EXPECT_EQ(ini.value(u"a"_s, u"X"_s), u"1"_s);
+    EXPECT_FALSE(ini.value(u"A"_s, u"z"_s).has_value());
+    EXPECT_FALSE(ini.value(u"A"_s, u"y"_s).has_value());
+    EXPECT_FALSE(ini.value(u""_s, u"lead"_s).has_value());
+    ini.setValue(u"A"_s, u"X"_s, u"9"_s);
+    ini.setValue(u"a"_s, u"new"_s, u"6"_s);
+    ini.setValue(u"b"_s, u"y"_s, u"7"_s);
+    ini.setValue(u"C"_s, u"w"_s, u"8"_s);
+    ini.setValue(u"D"_s, u"d"_s, u"1"_s);
+    ini.setValue(u"d"_s, u"e"_s, u"2"_s);
+    EXPECT_EQ(ini.text(), u"lead=0\r\n[A]\r\nX=9\r\nX=2\r\n; y=c\r\nnew=6\r\n  \r\n[b]\r\ny=7\r\n[a]\r\nx=4\r\n"
+                          "z=5\r\n\r\n\r\n[C]\r\nw=8\r\n[D]\r\nd=1\r\ne=2\r\n"_s);
+    EXPECT_EQ(ini.value(u"A"_s, u"new"_s), u"6"_s);
+    EXPECT_EQ(ini.value(u"d"_s, u"E"_s), u"2"_s);
+}
+
+TEST(StressIniFileTest, ALineBreakInAValueIsRefused)
+{
+    TIniFile ini = TIniFile::fromText(u"[Input]\nEdit33=box\n"_s);
+    const QString before = ini.text();
+    // clang-format off
+    const struct { QString section, name, value; } cases[] = {
+        {u"Input"_s, u"Edit33"_s, u"a\nb"_s},
+        {u"Input"_s, u"Edit33"_s, u"a\r[Flags]"_s},
+        {u"Input"_s, u"Edit33"_s, u"a\u2028b"_s},
+        {u"Input"_s, u"Edit33"_s, u"a\u2029b"_s},
+        {u"Input"_s, u"Edit33"_s, u"a\u0085b"_s},
+        {u"Input"_s, u"Edit33"_s, u"a\vb\fc"_s},
+        {u"Input"_s, u"New\nName"_s, u"x"_s},
+        {u"In\rput"_s, u"Edit1"_s, u"x"_s},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        try {
+            ini.setValue(c.section, c.name, c.value);
+            ADD_FAILURE() << c.value.toStdString();
+        } catch (const EInvalidArgument &e) {
+            EXPECT_TRUE(e.message().contains(u"перевод строки"_s)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(ini.text(), before);
+    ini.setValue(u"Input"_s, u"Edit33"_s, u"a\tb"_s); // a tab stays on its line
+    EXPECT_EQ(TIniFile::fromText(ini.text()).value(u"Input"_s, u"Edit33"_s), u"a\tb"_s);
+}
+
+TEST(StressIniFileTest, OnlyARegularFileOfAtMostOneMebibyteIsRead)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"settings.ini"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = dir.filePath(u"fifo.ini"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath(u"big.ini"_s);
+    const QString full = dir.filePath(u"full.ini"_s);
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(TIniFile::MaxFileSize + 1, '\n'));
+        // As many blank lines as fit, then the value: every lookup used to read them all.
+        QFile g(full);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("[Input]" + QByteArray(TIniFile::MaxFileSize - 20, '\n') + "Edit1=400\n");
+    }
+    // clang-format off
+    const struct { QString path; QString reason; } refused[] = {
+        {folder, u"Is a directory"_s},
+        {fifo,   u"не обычный файл"_s},
+        {big,    u"больше 1 МБ"_s},
+    };
+    // clang-format on
+    for (const auto &r : refused) {
+        try {
+            TIniFile::load(r.path);
+            ADD_FAILURE() << r.path.toStdString();
+        } catch (const EDataError &e) {
+            EXPECT_TRUE(e.message().contains(r.path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(r.reason)) << e.message().toStdString();
+        }
+    }
+    const TIniFile ini = TIniFile::load(full);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(ini.value(u"Input"_s, u"Edit1"_s), u"400"_s);
+}
+
+TEST(StressSettingsTest, ChoicesOutOfRangeAreShownAsTheWindowShowsThem)
+{
+    TTestEngine t;
+    TStressEngine &e = t.Engine;
+    TInterfaceSettings ui;
+    // clang-format off
+    const struct { const char16_t *name; const char16_t *stored; qint32 shown; } cases[] = {
+        {u"RadioGroup6", u"2", 1},   // two items: beyond the last selects the last
+        {u"RadioGroup2", u"99", 5},
+        {u"RadioGroup9", u"-1", -1},
+        {u"RadioGroup9", u"-7", -1}, // below -1: none
+        {u"RadioGroup3", u"3", 3},
+        {u"RadioGroup1", u"0", 0},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        ApplySettings(TIniFile::fromText(u"[Choice]\n"_s + name + u'=' + QString::fromUtf16(c.stored)), e, ui);
+        EXPECT_EQ(e.Slot(name)->ItemIndex, c.shown) << name.toStdString() << "=" << QString::fromUtf16(c.stored).toStdString();
+    }
 }
 
 TEST(StressSettingsTest, AppliedAsTheWindowAppliesThem)

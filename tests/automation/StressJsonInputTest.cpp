@@ -45,6 +45,10 @@ TEST(StressJsonInputTest, Messages)
         {u"{\"length\": 1, \"width\": 2, \"height\": 3, \"corvane\": 5}", u"Неверный объект corvane."},
         {u"{\"length\": 1, \"width\": 2, \"height\": 3, \"corvane\": {\"layers\": null}}", u"Не задано число: layers"},
         {u"{\"length\": 1, \"width\": 2, \"height\": 3, \"corvane\": {\"bctN\": \"1,5,2\"}}", u"Введите конечное число: 1,5,2"},
+        // A number token no double holds gets the number message, not the one for broken JSON.
+        {u"{\"length\": 1e400, \"width\": 2, \"height\": 3}", u"Введите конечное число: 1e400"},
+        {u"{\"length\": 1, \"width\": 2, \"height\": 3, \"corvane\": {\"netMassKg\": -2E+999 }}", u"Введите конечное число: -2E+999"},
+        {u"{\"length\": 01, \"width\": 2, \"height\": 3}", u"Ожидается корректный объект JSON."},
     };
     // clang-format on
     for (const auto &c : cases)
@@ -106,6 +110,12 @@ TEST(StressJsonInputTest, FileWithByteOrderMarkAndSizeLimit)
     f.close();
     EXPECT_EQ(parseError(path), u"JSON больше 1 МБ.");
     EXPECT_EQ(parseError(u"{"_s + QString(1048576, u' ') + u"}"_s), u"JSON больше 1 МБ.");
+
+    // Bytes that are no UTF-8 are refused instead of being replaced without a word.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"length\": 1, \"width\": 2, \"height\": 3, \"description\": \"\xC4\xF9\xE8\xEA\"}");
+    f.close();
+    EXPECT_EQ(parseError(path), u"Файл JSON не в кодировке UTF-8: "_s + path);
 }
 
 class CompanionJsonTest : public ::testing::Test

@@ -84,4 +84,36 @@ TEST(TrenovaCli, FailuresAndUsageErrors)
     }
 }
 
+TEST(TrenovaCli, AnAnswerThatCannotBeWrittenIsAFailure)
+{
+    // A full disk and a closed standard output: exit 1 with the reason, never a silent 0.
+    // clang-format off
+    const struct { QString shell; QByteArray reason; } cases[] = {
+        {u"exec \"$0\" > /dev/full"_s, "No space left on device"},
+        {u"exec \"$0\" >&-"_s,         "Bad file descriptor"},
+        {u"exec \"$0\" --help > /dev/full"_s, "No space left on device"},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        QProcess process;
+        process.start(u"/bin/sh"_s, {u"-c"_s, c.shell, QStringLiteral(TEST_BINARY_DIR "/bin/trenova-cli")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 1) << c.shell.toStdString();
+        EXPECT_EQ(process.readAllStandardError(), "trenova-cli: cannot write the output: " + c.reason + "\n");
+    }
+}
+
+TEST(TrenovaCli, QtsRuntimeFolderNoticeStaysOffStderr)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    process.setProcessEnvironment(environment);
+    QTemporaryDir dir;
+    process.start(QStringLiteral(TEST_BINARY_DIR "/bin/trenova-cli"), {u"--report"_s, dir.filePath(u"r.pdf"_s)});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardError(), "");
+}
+
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,6 +47,8 @@ TEST(ReadSelectedBox, RejectsDocumentsWithoutReadableDimensions)
         {"{\"length\": 300, \"width\": 200, \"height\": true}",     "height a flag"},
         {"{\"length\": 300, \"width\": 200, \"height\": \"100,5\"}", "comma outside a comma locale"},
         {"{\"dimensions\": {\"length\": 300}, \"length\": 1, \"width\": 2, \"height\": 3}", "object found, root not used"},
+        {"{\"length\": \"\\t300\", \"width\": 200, \"height\": 100}", "a tab before the number"},
+        {"{\"length\": 300, \"width\": \"\\u0001200\", \"height\": 100}", "a control character before it"},
     };
     // clang-format on
     for (const Rejected &c : cases)
@@ -113,6 +118,103 @@ TEST(ReadSelectedBox, StackCountMassBoardAndFlags)
     }
     EXPECT_EQ(ErrorOf("{\"length\": 300, \"width\": 200, \"height\": 100, \"grossMassKg\": -0.5}"),
               u"Масса брутто не может быть отрицательной."_s);
+}
+
+TEST(ReadSelectedBox, RefusesLargeDocumentsAndBytesThatAreNoUtf8)
+{
+    const QByteArray box = "{\"length\": 300, \"width\": 200, \"height\": 100, \"boardType\": \"";
+    EXPECT_EQ(ErrorOf((box + "\xD2\"}").constData()), SelectedBoxNotUtf8); // a Windows-1251 "Т"
+    EXPECT_TRUE(Read((box + "\xD0\xA2\"}").constData())); // the same letter in UTF-8
+
+    QByteArray large = box + "T\", \"pad\": [";
+    while (large.size() <= MaxSelectedBoxSize)
+        large += "0,";
+    large += "0]}";
+    EXPECT_THROW(ReadSelectedBox(large, QLocale::c()), ETrenovaError);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"large.json"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(large);
+    file.close();
+    try {
+        ReadSelectedBoxFile(file.fileName(), QLocale::c());
+        FAIL();
+    } catch (const ETrenovaError &e) {
+        EXPECT_EQ(e.message(), SelectedBoxTooLarge);
+    }
+    // A FIFO named like a document is no document; nothing waits for a writer.
+    const QString fifo = dir.filePath(u"box.json"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(ReadSelectedBoxFile(fifo, QLocale::c()));
+}
+
+class AnswerFolder : public ::testing::Test
+{
+protected:
+    QString folder(const QString &relative = u"Quillon/Gost9142-Standards"_s) const
+    {
+        return dir.filePath(relative);
+    }
+    static mode_t mode(const QString &path)
+    {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    }
+    QString create() const { return CreateStandardsResultFile(dir.path(), QDateTime(QDate(2025, 1, 31), QTime(14, 25)), 7); }
+    QString failure() const
+    {
+        try {
+            create();
+        } catch (const ETrenovaError &e) {
+            return e.message();
+        }
+        return {};
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(AnswerFolder, PrivateFoldersAndANameNobodyCanForesee)
+{
+    const QString first = create();
+    const QString second = create();
+    EXPECT_NE(first, second);
+    for (const QString &file : {first, second}) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), folder());
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith(u"selected-box-20250131-142500-000-7-"_s));
+        EXPECT_TRUE(file.endsWith(u".json"_s));
+        EXPECT_FALSE(QFileInfo::exists(file)); // free for the catalogue's answer
+    }
+    EXPECT_EQ(mode(folder(u"Quillon"_s)), 0700u);
+    EXPECT_EQ(mode(folder()), 0700u);
+    // A folder of ours left open by an older version is closed.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0777), 0);
+    create();
+    EXPECT_EQ(mode(folder()), 0700u);
+}
+
+TEST_F(AnswerFolder, ALinkOrAFileInPlaceOfAFolderIsRefused)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().mkpath(folder(u"Quillon"_s)));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder()));
+    EXPECT_TRUE(failure().contains(u"ссылка"_s)) << failure().toStdString();
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    QFile::remove(folder());
+    QFile plain(folder());
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_FALSE(failure().isEmpty());
+}
+
+TEST_F(AnswerFolder, AnotherUsersFolderIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder another user's needs root";
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::chown(QFile::encodeName(folder(u"Quillon"_s)).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(failure().contains(u"другому пользователю"_s)) << failure().toStdString();
 }
 
 TEST(FindStandardsExe, EnvironmentThenProgramFolderThenUserFolders)

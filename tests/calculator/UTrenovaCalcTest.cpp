@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Trenova, CalcCases, ::testing::ValuesIn(Cases),
 
 TEST(TrenovaCalculate, UnreadableInputChangesNothing)
 {
-    for (const QString &bad : {u"abc"_s, u""_s, u"3.0"_s, u"1 000"_s, u"inf"_s}) {
+    // A text holding a tab, a line break or another control character is no number.
+    for (const QString &bad : {u"abc"_s, u""_s, u"3.0"_s, u"1 000"_s, u"inf"_s, u"\t3"_s, u"\n3"_s, u"\u00013"_s,
+                               u"3\r"_s, u"\u00853"_s}) {
         TTrenovaInput input;
         input.Edit4 = bad;
         TTrenovaLabels labels = Labels(u"a", u"b", u"c", u"d", u"e", u"f");
@@ -85,6 +87,12 @@ TEST(TrenovaCalculate, UnreadableInputChangesNothing)
         EXPECT_EQ(labels.Label10, u"a"_s);
         EXPECT_EQ(labels.Label19, u"f"_s);
     }
+}
+
+TEST(TrenovaCalculate, BlanksAroundANumberStayAllowed)
+{
+    EXPECT_EQ(ReadUserNumber(u" 3 "_s, QLocale::c()), 3);
+    EXPECT_EQ(ReadUserNumber(u"\u00A03,5"_s, QLocale(QLocale::Russian)), 3.5);
 }
 
 TEST(TrenovaCalculate, HugeValuesStayInsideTheTables)
@@ -145,32 +153,71 @@ TEST(TrenovaNumbers, RoundHalvesToEvenAndShowTheLocaleSeparator)
 struct ClipboardCase
 {
     const char16_t *Text;
+    bool Found;
     double L, W, H;
 };
 
-TEST(ParseClipboardBox, ReadsThreeNumbersWithAnySeparator)
+TEST(ParseClipboardBox, FindsThreeSizesOrNone)
 {
     // clang-format off
     const ClipboardCase cases[] = {
-        {u"300 х 200 х 100", 300, 200, 100},
-        {u"300x200x100",     300, 200, 100},
-        {u"300*200*100",     300, 200, 100},
-        {u"300,5х200х100",   300, 5, 200},   // a comma separates here
-        {u"  250.5",         250.5, 250.5, 250.5}, // one number fills all three
-        {u"300x200",         300, 200, 200},
-        {u"box 300x200x100", 0, 300, 200},   // no number at the start
-        {u"1.5e2 x 3 x 4",   150, 3, 4},
-        {u"-20x30x40",       -20, 30, 40},
-        {u"300x",            300, 0, 0},
-        {u"abc",             0, 0, 0},
+        {u"300 х 200 х 100",             true, 300, 200, 100},
+        {u"300x200x100",                 true, 300, 200, 100},
+        {u"300*200*100",                 true, 300, 200, 100},
+        {u"300 × 200 × 100",             true, 300, 200, 100},
+        {u"400,5 х 300 х 200",           true, 400.5, 300, 200}, // a decimal comma beside the separators
+        {u"300,5х200х100",               true, 300.5, 200, 100},
+        {u"250.5 x 120,25 x 80",         true, 250.5, 120.25, 80},
+        {u"Коробка №2: 400x300x200 мм",  true, 400, 300, 200},   // the joined three win over other numbers
+        {u"400 x 300 x 200, 5 кг",       true, 400, 300, 200},
+        {u"400\t300\t200\n",             true, 400, 300, 200},   // a row of a table
+        {u"400 мм; 300 мм; 200 мм",      true, 400, 300, 200},
+        {u"300,200,100",                 true, 300, 200, 100},   // only commas between them
+        {u"300-200-100",                 true, 300, 200, 100},
+        {u"1.5e2 x 3 x 4",               true, 150, 3, 4},
+        {u"-20x30x40",                   true, -20, 30, 40},
+        {u"Привет, мир",                 false, 0, 0, 0},
+        {u"  250.5",                     false, 0, 0, 0},         // one number is no box
+        {u"300x200",                     false, 0, 0, 0},
+        {u"1 2 3 4",                     false, 0, 0, 0},         // four numbers, none joined
+        {u"abc",                         false, 0, 0, 0},
+        {u"",                            false, 0, 0, 0},
     };
     // clang-format on
     for (const ClipboardCase &c : cases) {
-        const auto box = ParseClipboardBox(QString::fromUtf16(c.Text));
-        EXPECT_EQ(box[0], c.L) << qPrintable(QString::fromUtf16(c.Text));
-        EXPECT_EQ(box[1], c.W) << qPrintable(QString::fromUtf16(c.Text));
-        EXPECT_EQ(box[2], c.H) << qPrintable(QString::fromUtf16(c.Text));
+        const QString text = QString::fromUtf16(c.Text);
+        const auto box = ParseClipboardBox(text);
+        ASSERT_EQ(box.has_value(), c.Found) << qPrintable(text);
+        if (!box)
+            continue;
+        EXPECT_EQ((*box)[0], c.L) << qPrintable(text);
+        EXPECT_EQ((*box)[1], c.W) << qPrintable(text);
+        EXPECT_EQ((*box)[2], c.H) << qPrintable(text);
     }
+}
+
+TEST(TrenovaMessages, FollowTheLanguageAndFillTheirValuesOnce)
+{
+    const ETrenovaError error(TrenovaText::NotANumber, {u"%2 abc"_s});
+    EXPECT_EQ(error.message(), u"\"%2 abc\" не является правильным числом."_s); // a value's "%2" stays
+    const TTextLookup english = [](const QString &key, const QString &russian) {
+        return key == u"NotANumber"_s ? u"\"%1\" is not a valid number."_s
+               : key == u"NotPerformed"_s ? u"not tested"_s
+                                         : russian;
+    };
+    EXPECT_EQ(error.message(english), u"\"%2 abc\" is not a valid number."_s);
+    EXPECT_EQ(ETrenovaError(u"без ключа"_s).message(english), u"без ключа"_s);
+
+    // The result words are shown in the language; the state keeps them as calculated.
+    TTrenovaInput input;
+    input.ProductSupportsStack = true;
+    TTrenovaLabels labels;
+    TrenovaCalculate(input, labels, QLocale::c());
+    EXPECT_EQ(labels.Label10, TextNotPerformed);
+    const TTrenovaLabels shown = ShownLabels(labels, english);
+    EXPECT_EQ(shown.Label10, u"not tested"_s);
+    EXPECT_EQ(shown.Label14, TextNotRequired); // no translation: the Russian word
+    EXPECT_EQ(shown.Label15, labels.Label15);
 }
 
 } // namespace

@@ -7,7 +7,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +100,85 @@ TEST(ReportLines, ScenarioLinesAndTranslatedKeys)
     const QStringList high = texts(ReportLines(data, english));
     EXPECT_EQ(high[13], u"Edge crush: determined by test"_s);
     EXPECT_EQ(high[11], u"Усилие сопротивления сжатию ящика: 617,4 N"_s);
+}
+
+TEST(ReportLines, ResultWordsShownInTheLanguageComparedAsCalculated)
+{
+    TReportData data = DefaultReport();
+    data.ProductSupportsStack = true;
+    data.Labels = {TextNotPerformed, TextNotPerformed, TextNotRequired, u"1,1"_s, u"8"_s, u"Т-24"_s};
+    data.Words = [](const QString &key, const QString &russian) {
+        return key == u"NotPerformed"_s ? u"not tested"_s : key == u"NotRequired"_s ? u"not required"_s : russian;
+    };
+    QStringList lines;
+    for (const TReportLine &line : ReportLines(data, DefaultReportText()))
+        lines << line.Text;
+    EXPECT_EQ(lines[11], u"Усилие сопротивления сжатию ящика: not tested"_s);
+    // the edge crush line is chosen by the calculated state, not by the word shown
+    EXPECT_EQ(lines[13], u"Сопротивление торцевому сжатию: не требуется для выбранного сценария"_s);
+}
+
+TEST(ResultsClipboardText, InputsAndResultsAsTabSeparatedRows)
+{
+    TReportData data = DefaultReport();
+    data.HighHumidityStorage = true;
+    // clang-format off
+    EXPECT_EQ(ResultsClipboardText(data, DefaultReportText()),
+              u"Исходные данные\n"
+              "Длина гофроящика, мм\t300\n"
+              "Ширина гофроящика, мм\t200\n"
+              "Высота гофроящика, мм\t100\n"
+              "Масса брутто упаковки с продукцией, кг\t3\n"
+              "Число ящиков в штабеле, шт\t8\n"
+              "Тип гофрокартона\tТрехслойный\n"
+              "Расчетный коэффициент K\tПродукция не воспринимает нагрузку штабеля (K=3,0)\n"
+              "K0\t1,86 (влажность 75-80%)\n"
+              "Результаты расчета\n"
+              "Усилие сопротивления сжатию ящика\t617,4\tН\n"
+              "Масса груза при штабелировании\t50,6\tкг\n"
+              "Сопротивление торцевому сжатию\t2,2\tкН/м\n"
+              "Сопротивление продавливанию\t1,1\tМПа\n"
+              "Сопротивление разрыву по линии рилевки\t8\tкН/м\n"
+              "Марка гофрокартона\tТ-24\n"_s);
+    // clang-format on
+
+    // a result word has no unit; a tab typed into a box cannot split its cell
+    data.ProductSupportsStack = true;
+    data.Edit1 = u"30\t0"_s;
+    data.Labels = {TextNotPerformed, TextNotPerformed, TextNotRequired, u"1,1"_s, u"8"_s, u"Т-24"_s};
+    const QStringList rows = ResultsClipboardText(data, DefaultReportText()).split(u'\n');
+    EXPECT_EQ(rows[1], u"Длина гофроящика, мм\t30 0"_s);
+    EXPECT_EQ(rows[10], u"Усилие сопротивления сжатию ящика\tне проводится"_s);
+    EXPECT_EQ(rows[12], u"Сопротивление торцевому сжатию\tне требуется"_s);
+}
+
+TEST(DrawReportPage, HeaderKeepsItsProportions)
+{
+    // A plain red header of the artwork's size: its drawn extent is measured on the page.
+    TReportData data = DefaultReport();
+    QImage header(TrenovaHeaderImage().size(), QImage::Format_RGB32);
+    header.fill(Qt::red);
+    data.Header = header;
+    const QImage page = DrawReportPage(data, DefaultReportText());
+    int left = page.width(), right = -1, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(right, 0);
+    const double drawn = double(right - left + 1) / (bottom + 1);
+    const double artwork = double(header.width()) / header.height();
+    EXPECT_NEAR(drawn / artwork, 1.0, 0.02) << (right - left + 1) << " x " << (bottom + 1);
+    EXPECT_EQ(right - left + 1, 595); // as wide as the page
+    EXPECT_LE(bottom, 77);            // within the band above the title
+
+    // a picture taller than the band is fitted to its height and centred
+    EXPECT_EQ(ReportHeaderRect(QSize(100, 100)), QRect(258, 0, 78, 78));
 }
 
 int DarkPixels(const QImage &page, int top, int bottom)
@@ -177,6 +265,63 @@ TEST(SaveJpegAsPdf, UnwritableFileIsAnErrorAndLeavesTheOldFile)
 {
     QTemporaryDir dir;
     EXPECT_THROW(SaveJpegAsPdf("JPEG", dir.filePath(u"no/such/folder/r.pdf"_s), 595, 842), ETrenovaError);
+}
+
+TEST(SaveJpegAsPdf, OnlyARegularFileOrANewNameIsWritten)
+{
+    // A report saved over a FIFO, a folder or a device would replace it with a file (as root
+    // even /dev/null); a private device node stands in for that here.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"fifo.pdf"_s), folder = dir.filePath(u"folder.pdf"_s),
+                  device = dir.filePath(u"null.pdf"_s), dangling = dir.filePath(u"dangling.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"gone.pdf"_s), dangling));
+    QStringList targets{fifo, folder, dangling};
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets << device;
+    for (const QString &file : targets) {
+        try {
+            SaveJpegAsPdf("JPEG", file, 595, 842);
+            ADD_FAILURE() << file.toStdString();
+        } catch (const ETrenovaError &e) {
+            EXPECT_TRUE(e.message().startsWith(u"Нельзя записать отчет в \""_s + file)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(file).isFile()) << file.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"gone.pdf"_s)));
+    // An existing report is replaced, a link to it kept.
+    const QString real = dir.filePath(u"real.pdf"_s), link = dir.filePath(u"link.pdf"_s);
+    SaveJpegAsPdf("OLD", real, 595, 842);
+    ASSERT_TRUE(QFile::link(real, link));
+    SaveJpegAsPdf("NEWER", link, 595, 842);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile written(real);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), JpegPdfBytes("NEWER", 595, 842));
+}
+
+TEST(SaveJpegAsPdf, AFailedWriteCarriesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"r.pdf"_s);
+    // A file size limit fails the write as a full disk does.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        SaveJpegAsPdf(QByteArray(5000, 'J'), file, 595, 842);
+    } catch (const ETrenovaError &e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(message, u"Не удалось записать файл \"%1\": %2"_s.arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST(ReportDateLine, ShortDateAndLongTimeWithoutTimeZone)

@@ -1,5 +1,7 @@
 #include "UTrenova.h"
 
+#include "ULang.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -326,22 +329,32 @@ TEST_F(TrenovaWindow, CommandLineBoxIsAppliedThenCalculatedAndKept)
     EXPECT_TRUE(Messages.isEmpty());
 }
 
-TEST_F(TrenovaWindow, UnusableCommandLineBoxLeavesTheDefaults)
+TEST_F(TrenovaWindow, UnusableCommandLineBoxSaysWhyAndLeavesTheDefaults)
 {
-    for (const QByteArray &bytes : {QByteArray("[1, 2, 3]"), QByteArray("{\"length\": 1}")}) {
-        Open({WriteFile(u"bad.json"_s, bytes)});
+    struct Case
+    {
+        QByteArray Bytes; // empty: no such file
+        const char16_t *Why;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"[1, 2, 3]",                                             u"Документ ящика не является объектом JSON."},
+        {"{\"length\": 1}",                                       u"В документе ящика нет размера \"width\" или он не число."},
+        {R"({"length": 1, "width": 2, "height": 3, "stackCount": 0})", u"Некорректное число ящиков в штабеле."},
+        {{},                                                      u"Файл не найден."},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        Messages.clear();
+        const QString file = c.Bytes.isEmpty() ? FDir.filePath(u"missing.json"_s) : WriteFile(u"bad.json"_s, c.Bytes);
+        Open({file});
+        QTRY_COMPARE(Messages.size(), 1); // once the window runs
+        EXPECT_EQ(Messages[0], u"Документ ящика \""_s + file + u"\" не применен, окно открыто со значениями по умолчанию. "_s
+                                   + QString::fromUtf16(c.Why));
         QTest::qWait(150);
         EXPECT_EQ(Find<QLineEdit>(u"Edit1"_s)->text(), u"300"_s);
         EXPECT_EQ(Text(u"Label10"_s), u"0"_s);
     }
-    Open({FDir.filePath(u"missing.json"_s)});
-    EXPECT_TRUE(Messages.isEmpty());
-
-    Open({WriteFile(u"bad.json"_s, R"({"length": 1, "width": 2, "height": 3, "stackCount": 0})")});
-    ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(Messages[0], u"Некорректное число ящиков в штабеле."_s);
-    QTest::qWait(150);
-    EXPECT_EQ(Text(u"Label10"_s), u"0"_s);
 }
 
 TEST_F(TrenovaWindow, ClipboardPasteFillsTheDimensionsOnly)
@@ -352,25 +365,143 @@ TEST_F(TrenovaWindow, ClipboardPasteFillsTheDimensionsOnly)
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(Find<QLabel>(u"Label8"_s), &menu);
     EXPECT_TRUE(w.PopupMenu1->isVisible());
-    EXPECT_EQ(w.PopupMenu1->actions(), QList<QAction *>{w.N1});
+    EXPECT_EQ(w.PopupMenu1->actions(), (QList<QAction *>{w.N1, w.CopyResults}));
     EXPECT_EQ(w.N1->text(), u"Вставить ящик из буфера"_s);
     w.PopupMenu1->close();
+    EXPECT_EQ(w.MenuEdit->actions(), (QList<QAction *>{w.N1, w.CopyResults})); // and the menu bar's "Правка"
 
-    QGuiApplication::clipboard()->setText(u"300,5х200х100"_s);
+    QGuiApplication::clipboard()->setText(u"400,5 х 300 х 200"_s);
     w.N1->trigger();
-    EXPECT_EQ(Find<QLineEdit>(u"Edit1"_s)->text(), u"300"_s);
-    EXPECT_EQ(Find<QLineEdit>(u"Edit2"_s)->text(), u"5"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"Edit1"_s)->text(), u"400,5"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"Edit2"_s)->text(), u"300"_s);
     EXPECT_EQ(Find<QLineEdit>(u"Edit3"_s)->text(), u"200"_s);
-    QGuiApplication::clipboard()->setText(u"250.5 x 120 x 80"_s);
-    w.N1->trigger();
-    EXPECT_EQ(Find<QLineEdit>(u"Edit1"_s)->text(), u"250,5"_s);
     EXPECT_EQ(Text(u"Label10"_s), u"0"_s); // no calculation
+
+    // no three sizes: the box stays and the user learns why
+    QGuiApplication::clipboard()->setText(u"Привет, мир"_s);
+    w.N1->trigger();
+    EXPECT_EQ(Find<QLineEdit>(u"Edit1"_s)->text(), u"400,5"_s);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(u"В буфере нет трех размеров ящика: \"Привет, мир\"."_s)) << qPrintable(Messages[0]);
 
     QGuiApplication::clipboard()->clear();
     w.N1->trigger();
-    ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(Messages[0],
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_EQ(Messages[1],
               u"Для вставки размеров ящика в буфере должен быть текст формата: длина х ширина х высота"_s);
+}
+
+TEST_F(TrenovaWindow, KeyboardEnterTabPasteAndCopy)
+{
+    TFTrenova &w = Open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // Tab follows the layout and selects what it lands on.
+    auto *length = Find<QLineEdit>(u"Edit1"_s);
+    length->setFocus(Qt::MouseFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 11; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, (QStringList{u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"UpDown1"_s, u"RadioGroup1Item0"_s,
+                                    u"HeightCutouts"_s, u"ProductSupportsStack"_s, u"HighHumidityStorage"_s,
+                                    u"Button1"_s, u"Button2"_s, QString()})); // the report button has no name
+    Find<QLineEdit>(u"Edit2"_s)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(Find<QLineEdit>(u"Edit2"_s), Qt::Key_Tab);
+    EXPECT_EQ(Find<QLineEdit>(u"Edit3"_s)->selectedText(), u"100"_s);
+
+    // Enter in an input calculates, the typed count included.
+    auto *count = Find<QSpinBox>(u"UpDown1"_s);
+    count->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(count, u"5"_s); // replaces the selected 8
+    QTest::keyClick(count, Qt::Key_Return);
+    EXPECT_EQ(Text(u"Label10"_s), u"352,8"_s); // 9.8 * 3 * 3 * 4
+    Find<QLineEdit>(u"Edit4"_s)->setText(u"6"_s);
+    QTest::keyClick(Find<QCheckBox>(u"HeightCutouts"_s), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Text(u"Label10"_s), u"705,6"_s);
+
+    // Ctrl+V: a text box pastes the text; elsewhere the box sizes are pasted.
+    QGuiApplication::clipboard()->setText(u"600x400x300"_s);
+    length->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(length, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(length->text(), u"600x400x300"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"Edit2"_s)->text(), u"200"_s);
+    auto *cutouts = Find<QCheckBox>(u"HeightCutouts"_s);
+    cutouts->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cutouts, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(length->text(), u"600"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"Edit2"_s)->text(), u"400"_s);
+
+    // Ctrl+Shift+C recalculates and copies inputs and results as tab-separated text.
+    QTest::keyClick(cutouts, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(u"Исходные данные\nДлина гофроящика, мм\t600\n"_s)) << qPrintable(copied);
+    EXPECT_TRUE(copied.contains(u"\nУсилие сопротивления сжатию ящика\t705,6\tН\n"_s)) << qPrintable(copied);
+    EXPECT_EQ(copied, w.ResultsText());
+    EXPECT_TRUE(Messages.isEmpty()) << qPrintable(Messages.join(u'\n'));
+}
+
+TEST_F(TrenovaWindow, HintsSayWhatResultsMean)
+{
+    Open();
+    for (const char16_t *name : {u"Label6", u"HeightCutouts", u"ProductSupportsStack", u"HighHumidityStorage", u"Label8",
+                                 u"Label10", u"Label14", u"Label18", u"Label19"})
+        EXPECT_FALSE(Find<QWidget>(QString::fromUtf16(name))->toolTip().isEmpty()) << qPrintable(QString::fromUtf16(name));
+    EXPECT_TRUE(Find<QLabel>(u"Label12"_s)->toolTip().contains(u"ГОСТ 9142-2014"_s));
+    // a value label carries its caption's hint, also once the caption's hint is translated
+    Find<QLabel>(u"Label13"_s)->setToolTip(u"Burst resistance"_s);
+    EXPECT_EQ(Find<QLabel>(u"Label15"_s)->toolTip(), u"Burst resistance"_s);
+    EXPECT_TRUE(Find<QLabel>(u"Label10"_s)->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST_F(TrenovaWindow, ResultWordsMessagesAndQtDialogsFollowTheChosenLanguage)
+{
+    // A program folder with the shipped Russian and English language files; Russian first.
+    const QString program = FDir.filePath(u"program/trenova"_s);
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    for (const QString &code : {u"ru"_s, u"en"_s, u"de"_s})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_BINARY_DIR "/bin/lang_") + code + u".ini"_s,
+                                FDir.filePath(u"program/lang_"_s + code + u".ini"_s)));
+    TFTrenova &w = Open();
+    w.show();
+    CreateLanguageController(u"FTrenova"_s, {program, FDir.filePath(u"config"_s), u"ru"_s});
+    w.ApplyLanguage();
+    QObject::connect(LanguageController(), &TLanguageController::LanguageChanged, &w, &TFTrenova::ApplyLanguage);
+
+    QTest::mouseClick(Find<QCheckBox>(u"ProductSupportsStack"_s), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    EXPECT_EQ(Text(u"Label10"_s), u"не проводится"_s);
+
+    LanguageController()->ChooseLanguage(u"en"_s);
+    ASSERT_EQ(CurrentLangCode(), u"en"_s);
+    EXPECT_EQ(Text(u"Label10"_s), u"not tested"_s); // shown again in the new language
+    EXPECT_EQ(Text(u"Label14"_s), u"not required"_s);
+    EXPECT_TRUE(Find<QLabel>(u"Label10"_s)->toolTip().startsWith(u"Force the box must withstand"_s));
+    EXPECT_EQ(w.MenuEdit->title(), u"Edit"_s);
+    const QString copied = w.ResultsText();
+    EXPECT_TRUE(copied.contains(u"Box compression resistance force\tnot tested\n"_s)) << qPrintable(copied);
+    EXPECT_TRUE(copied.contains(u"Edge crush resistance\tnot required\n"_s)) << qPrintable(copied);
+
+    QGuiApplication::clipboard()->setText(u"hello"_s);
+    w.N1->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(u"The clipboard holds no three box sizes: \"hello\"."_s)) << qPrintable(Messages[0]);
+    Find<QLineEdit>(u"Edit4"_s)->setText(u"heavy"_s);
+    QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_EQ(Messages[1], u"\"heavy\" is not a valid number."_s);
+
+    // Qt's own dialog texts, where the system has Qt's translation
+    LanguageController()->ChooseLanguage(u"de"_s);
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_de.qm"_s)) {
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Abbrechen"_s);
+    }
+    FreeLanguageController();
+    w.ApplyLanguage();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
 }
 
 TEST_F(TrenovaWindow, ReportRecalculatesAsksAndWrites)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,6 +37,15 @@ protected:
         EXPECT_TRUE(QDir(userDir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             << "something was written";
         return r;
+    }
+    // Runs corvane-cli through the shell, for redirections of its output: $0 is the program.
+    static TRun shell(const QString &line, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment);
+        p.start(u"/bin/sh"_s, {u"-c"_s, line, QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return TRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
     }
     QString file(const QString &name, const QByteArray &content)
     {
@@ -203,6 +214,133 @@ TEST_F(CliTest, OperationsSeeTheSelectedPapersOnly)
                                    u"190"_s, u"0.1"_s} + fiveLayerComposition);
     EXPECT_EQ(r.status, 0) << r.out.toStdString();
     EXPECT_EQ(r.out.trimmed(), "{\"ok\":true,\"value\":0}");
+}
+
+TEST_F(CliTest, AnAnswerThatCannotBeWrittenIsAFailure)
+{
+    const QString userdata = u" --userdata '"_s + userDir.path() + u"'"_s;
+    const QString report = work.filePath(u"r.pdf"_s);
+    const QString lines = file(u"lines.txt"_s, "Отчёт\n");
+    // clang-format off
+    const struct { QString line; QByteArray reason; } cases[] = {
+        {u"exec \"$0\" calc"_s + userdata + u" > /dev/full"_s,  "No space left on device"},
+        {u"exec \"$0\" calc"_s + userdata + u" >&-"_s,          "Bad file descriptor"},
+        {u"exec \"$0\" op StorTime 20"_s + userdata + u" > /dev/full"_s, "No space left on device"},
+        {u"exec \"$0\" --version > /dev/full"_s,                "No space left on device"},
+        {u"exec \"$0\" pdf '"_s + lines + u"' '"_s + report + u"' >&-"_s, "Bad file descriptor"},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const TRun r = shell(c.line);
+        EXPECT_EQ(r.status, 1) << c.line.toStdString();
+        EXPECT_EQ(r.err, "corvane-cli: cannot write the output: " + c.reason + "\n") << c.line.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(report)); // a closed output stops the work before it starts
+}
+
+TEST_F(CliTest, RunawayRequestsEndWithAResultOrAClearError)
+{
+    const QString tooMany = u"Слишком много ящиков на поддоне: проверьте размеры ящика и поддона."_s;
+    // clang-format off
+    const struct { QStringList args; QString error; } cases[] = {
+        {{u"calc"_s, u"--set"_s, u"PalletB=1e308"_s}, u"Расчёт не выполнен: "_s + tooMany},
+        {{u"calc"_s, u"--set"_s, u"Edit2=0.000001"_s}, u""_s},
+        {{u"op"_s, u"PalletBoxCount"_s, u"1200"_s, u"1000"_s, u"1950"_s, u"0.000001"_s, u"0.000001"_s, u"190"_s}, tooMany},
+        {{u"series"_s, u"--seed"_s, u"1"_s, u"--set"_s, u"Edit24=100"_s, u"--request"_s,
+          uR"({"length":300,"width":200,"height":100,"corvane":{"netMassKg":1e12}})"_s}, u""_s},
+        {{u"op"_s, u"Q_alpha"_s, u"-1.7e308,1.7e308"_s, u"2"_s, u"0.5"_s}, u""_s},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const TRun r = run(c.args);
+        EXPECT_EQ(r.status, c.error.isEmpty() ? 0 : 1) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.json().value(u"error").toString(), c.error) << c.args.join(u' ').toStdString();
+    }
+}
+
+TEST_F(CliTest, FilesThatCannotBeUsedAreNamedWithTheReason)
+{
+    const QString folder = work.filePath(u"folder"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = file(u"plain"_s, "x");
+    // clang-format off
+    const struct { QStringList args; QByteArray err; } cases[] = {
+        {{u"calc"_s, u"--settings"_s, folder}, "--settings: Не удалось открыть файл " + folder.toUtf8() + ": Is a directory"},
+        {{u"calc"_s, u"--userdata"_s, plain},  "--userdata: not a folder: " + plain.toUtf8()},
+        {{u"calc"_s, u"--data"_s, plain},      "--data: not a folder: " + plain.toUtf8()},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        QProcess p;
+        p.start(QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli"), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(p.readAllStandardError().contains(c.err)) << c.args.join(u' ').toStdString();
+    }
+
+    // A user table that is a FIFO fails at once, naming it; an empty start-up table is named.
+    QTemporaryDir tables;
+    const QString fifo = QDir(tables.path()).filePath(u"raw.xml"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TRun r = shell(u"exec \"$0\" calc --userdata '"_s + tables.path() + u"'"_s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.json().value(u"error").toString(),
+              u"Не удалось открыть файл "_s + fifo + u": это не обычный файл (канал, устройство или сокет)"_s);
+    QFile::remove(fifo);
+    QFile status(QDir(tables.path()).filePath(u"statuquo.xml"_s));
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.write("<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                 "<FIELD attrname=\"LSB\" fieldtype=\"r8\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>");
+    status.close();
+    r = shell(u"exec \"$0\" calc --userdata '"_s + tables.path() + u"'"_s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.json().value(u"error").toString().contains(u"statuquo пуст"_s)) << r.out.toStdString();
+
+    // A pallet size in the settings file that is no number is named in the message.
+    const QString settings = file(u"pallet.ini"_s, "[Input]\nPalletL=abc\n");
+    r = run({u"calc"_s, u"--settings"_s, settings});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("--settings PalletL: Введите конечное число: abc")) << r.err.toStdString();
+}
+
+TEST_F(CliTest, StoredChoicesOutOfRangeAreReadAsTheWindowShowsThem)
+{
+    // RadioGroup6 has two items: a stored 2 is the last one, as in the window; typed, it is refused.
+    const QString settings = file(u"choice.ini"_s, "[Choice]\nRadioGroup6=2\nRadioGroup3=7\nRadioGroup10=1\n");
+    const TRun stored = run({u"calc"_s, u"--settings"_s, settings});
+    const TRun typed = run({u"calc"_s, u"--set"_s, u"RadioGroup6=1"_s, u"--set"_s, u"RadioGroup3=3"_s, u"--set"_s,
+                            u"RadioGroup10=1"_s});
+    ASSERT_EQ(stored.status, 0) << stored.out.toStdString();
+    EXPECT_EQ(stored.out, typed.out);
+    EXPECT_EQ(run({u"calc"_s, u"--set"_s, u"RadioGroup6=2"_s}).status, 2);
+}
+
+TEST_F(CliTest, ReportFromTheCommandLine)
+{
+    const QString lines = file(u"lines.txt"_s, "Отчёт\nСтрока: 1\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"XDG_RUNTIME_DIR"_s); // Qt's notice about it stays off stderr
+    const QString report = work.filePath(u"r.pdf"_s);
+    TRun r = shell(u"exec \"$0\" pdf '"_s + lines + u"' '"_s + report + u"'"_s, environment);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, report.toUtf8() + '\n');
+    EXPECT_TRUE(QFileInfo(report).isFile());
+
+    const QString fifo = work.filePath(u"fifo.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // clang-format off
+    const struct { QString line; QByteArray err; } cases[] = {
+        {u"exec \"$0\" pdf /dev/zero '"_s + report + u"'"_s, "Файл \"/dev/zero\" больше 16 МБ: это не строки отчёта."},
+        {u"exec \"$0\" pdf '"_s + lines + u"' '"_s + fifo + u"'"_s,
+         "Нельзя записать файл " + fifo.toUtf8() + ": это не обычный файл (канал, устройство или сокет)"},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        r = shell(c.line);
+        EXPECT_EQ(r.status, 1) << c.line.toStdString();
+        EXPECT_EQ(r.err, "corvane-cli pdf: " + c.err + "\n");
+    }
 }
 
 } // namespace

@@ -201,6 +201,49 @@ TEST(Dataset, AppendPostCancelDelete)
     EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 1);
 }
 
+TEST(Dataset, AppendingWhileFilteredKeepsTheViewInTableOrder)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    ds.SetFilter(QStringLiteral("Sel = True"));
+    ds.SetFiltered(true);
+    ds.Append(); // hidden by the filter: the cursor goes to the last visible row
+    ds.FieldByName(u"ID").SetAsInteger(40);
+    ds.FieldByName(u"Sel").SetAsBoolean(false);
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 32);
+    ds.Append(); // shown: the cursor stands on it
+    ds.FieldByName(u"ID").SetAsInteger(41);
+    ds.FieldByName(u"Sel").SetAsBoolean(true);
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.FieldByName(u"ID").AsInteger(), 41);
+    EXPECT_EQ(ids(ds), (QList<int>{31, 32, 41}));
+    ds.SetFiltered(false);
+    EXPECT_EQ(ids(ds), (QList<int>{30, 31, 32, 33, 40, 41}));
+}
+
+TEST(Dataset, AMillionAppendedRowsTakeLinearTime)
+{
+    // Rebuilding the view at every posted row made this quadratic: hours for a million rows.
+    TClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("ID"), TFieldType::ftInteger);
+    ds.CreateDataSet();
+    ds.SetFilter(QStringLiteral("ID = 7"));
+    ds.DisableControls();
+    for (int i = 0; i < 1000000; ++i) {
+        ds.Append();
+        ds.Fields(0).SetValue(i);
+        ds.Post();
+    }
+    ds.EnableControls();
+    EXPECT_EQ(ds.RecordCount(), 1000000);
+    EXPECT_EQ(ds.RecNo(), 999999);
+    ds.SetFiltered(true);
+    EXPECT_EQ(ids(ds), QList<int>{7});
+}
+
 TEST(Dataset, Bookmarks)
 {
     TClientDataset ds;

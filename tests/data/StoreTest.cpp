@@ -1,6 +1,7 @@
 // The reference dataset store, its seeds, user files and save protocol.
 #include "StressData.h"
 #include "StressErrors.h"
+#include "StressFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,11 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -422,6 +428,112 @@ TEST_F(Store, TextAFileCannotHoldFailsClearlyAndKeepsTheUserFile)
     TStressData again(seedDir, userDir);
     again.Boxhist.Last();
     EXPECT_EQ(again.Boxhist.FieldByName(u"C").AsString(), QStringLiteral("a\tb\r\nc"));
+}
+
+TEST_F(Store, AUserTableThatCannotBeReadFailsNamingItInsteadOfFallingBack)
+{
+    ASSERT_TRUE(QDir().mkpath(userDir));
+    const QString file = QDir(userDir).filePath(QStringLiteral("poddon.xml"));
+    const QString fifo = QDir(userDir).filePath(QStringLiteral("statuquo.xml"));
+    // clang-format off
+    const struct { std::function<void()> make; QString reason; } cases[] = {
+        {[&] { QDir().mkpath(file); }, QStringLiteral("Is a directory")},
+        {[&] { QFile::link(root.filePath(QStringLiteral("gone.xml")), file); },
+         QStringLiteral("ссылка указывает на несуществующий файл")},
+        // A FIFO must not make the load wait for a writer.
+        {[&] { ::mkfifo(QFile::encodeName(fifo).constData(), 0600); }, QStringLiteral("не обычный файл")},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        c.make();
+        const QString message = failure([&] { TStressData store(seedDir, userDir); });
+        EXPECT_TRUE(message.contains(QStringLiteral("poddon.xml")) || message.contains(QStringLiteral("statuquo.xml")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        QDir(file).removeRecursively();
+        QFile::remove(file);
+        QFile::remove(fifo);
+    }
+
+    // A user or seed folder that names a file.
+    writeFile(root.filePath(QStringLiteral("plain")), "x");
+    EXPECT_TRUE(failure([&] { TStressData store(seedDir, root.filePath(QStringLiteral("plain"))); })
+                    .contains(root.filePath(QStringLiteral("plain"))));
+    EXPECT_TRUE(failure([&] { TStressData store(root.filePath(QStringLiteral("plain")), userDir); })
+                    .contains(QStringLiteral("Not a directory")));
+
+    // A folder on the way without the right to search it (root may search anything).
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(userDir).constData(), 0), 0);
+        const QString message = failure([&] { TStressData store(seedDir, userDir); });
+        ::chmod(QFile::encodeName(userDir).constData(), 0700);
+        EXPECT_TRUE(message.contains(QStringLiteral("Permission denied"))) << message.toStdString();
+    }
+}
+
+TEST_F(Store, ABackupIsCompleteAtEveryStepOfASave)
+{
+    const QString target = QDir(userDir).filePath(QStringLiteral("boxhist.xml"));
+    TStressData store(seedDir, userDir);
+    store.Save();
+    const QByteArray first = readFile(target);
+    store.Boxhist.Delete();
+    store.Save();
+    const QByteArray second = readFile(target);
+    EXPECT_EQ(readFile(target + QStringLiteral(".bak")), first);
+    // A save killed half way leaves its new backup behind; the next save replaces it, and
+    // the old backup stays until the new one is complete.
+    writeFile(target + QStringLiteral(".bak.new"), "half");
+    store.Boxhist.Delete();
+    store.Save();
+    EXPECT_EQ(readFile(target + QStringLiteral(".bak")), second);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".bak.new")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".tmp")));
+    // The backup is a file of its own: the next save does not change it through the target.
+    const QByteArray third = readFile(target);
+    store.Boxhist.Delete();
+    store.Save();
+    EXPECT_EQ(readFile(target + QStringLiteral(".bak")), third);
+    EXPECT_NE(readFile(target), third);
+}
+
+TEST_F(Store, AFullDiskIsReportedWithTheSystemsReason)
+{
+    TStressData store(seedDir, userDir);
+    store.Save();
+    const QString target = QDir(userDir).filePath(QStringLiteral("raw.xml"));
+    const QByteArray before = readFile(target);
+    // A file size limit fails the write like a full disk does, with the system's reason.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString message = failure([&] { store.Save(); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(message.contains(SystemErrorText(EFBIG))) << message.toStdString();
+    EXPECT_TRUE(message.contains(target)) << message.toStdString();
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".tmp")));
+}
+
+TEST_F(Store, ALargeSeedLoadsRowByRowInLinearTime)
+{
+    // 200 000 rows: rebuilding the view at every posted row made this take many minutes.
+    QByteArray seed = R"({"fields":[{"name":"L","kind":7,"size":1,"length":8},)"
+                      R"({"name":"C","kind":1,"size":25,"length":26}],"rows":[)";
+    for (int i = 0; i < 200000; ++i)
+        seed += (i ? "," : "") + QByteArrayLiteral(R"({"L":)") + QByteArray::number(i) + R"(,"C":"x"})";
+    seed += "]}";
+    ASSERT_TRUE(QDir().mkpath(seedDir));
+    writeFile(QDir(seedDir).filePath(QStringLiteral("boxhist.json")), seed);
+    TStressData store(seedDir, userDir);
+    EXPECT_EQ(store.Boxhist.RecordCount(), 200000);
+    EXPECT_EQ(store.Boxhist.RecNo(), 0);
+    store.Boxhist.Last();
+    EXPECT_EQ(store.Boxhist.FieldByName(u"L").AsFloat(), 199999);
 }
 
 TEST_F(Store, DestroyWithoutSaveLosesChanges)

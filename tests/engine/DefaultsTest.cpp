@@ -1,6 +1,7 @@
 // The engine's slots and ApplyDefaults.
 #include "StressData.h"
 #include "StressDefaults.h"
+#include "StressErrors.h"
 #include "StressModel.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,17 @@ TEST_F(Defaults, FromTheSeedStatusRow)
     EXPECT_EQ(engine.PalletL, 1200);
     EXPECT_EQ(engine.PalletB, 1000);
     EXPECT_EQ(engine.CurrencyName, QStringLiteral("$")); // A1 is 5: ValName
+}
+
+TEST_F(Defaults, AnEmptyStartUpTableIsNamedNotTheBoxLength)
+{
+    store->Status.Delete();
+    try {
+        ApplyDefaults(engine);
+        FAIL();
+    } catch (const EDataError &e) {
+        EXPECT_TRUE(e.message().contains(u"statuquo пуст"_s)) << e.message().toStdString();
+    }
 }
 
 TEST_F(Defaults, EveryOtherSlot)

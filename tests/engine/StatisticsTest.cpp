@@ -54,6 +54,27 @@ TEST(QuantileTest, BisectsTheValueAxis)
     }
 }
 
+TEST(QuantileTest, EndsWhereNeighbouringValuesAreWiderThanTheTolerance)
+{
+    TStressEngine e;
+    auto data = std::make_unique<TStatArray>();
+    // clang-format off
+    const struct { double a, b, alpha, low, high; } cases[] = {
+        {7e13, 7e13 + 0.5, 0.5, 7e13, 7e13 + 0.5},
+        {3.7e14, 9.1e14, 0.95, 3.7e14, 9.1e14},
+        {-1.7e308, 1.7e308, 0.5, -1.7e308, 1.7e308}, // their sum would overflow half way
+        {1e308, 1.7e308, 0.9, 1e308, 1.7e308},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        (*data)[0] = c.a;
+        (*data)[1] = c.b;
+        const double q = e.Q_alpha(*data, 2, c.alpha);
+        EXPECT_GE(q, c.low) << c.a << " " << c.b;
+        EXPECT_LE(q, c.high) << c.a << " " << c.b;
+    }
+}
+
 TEST_F(StatisticsTest, WithoutSpreadsEveryQuantileIsTheDirectValue)
 {
     e.Calculate();

@@ -1,6 +1,12 @@
+#include "StressErrors.h"
 #include "StressPallet.h"
+#include "StressTestEngine.h"
+#include "StressValidation.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -36,6 +42,108 @@ TEST(PalletBoxCount, Table)
         EXPECT_EQ(PalletBoxCount(c.PL, c.PB, c.S, c.L, c.W, c.H, rows), c.boxes)
             << c.PL << "x" << c.PB << " box " << c.L << "x" << c.W << "x" << c.H;
         EXPECT_EQ(rows, c.rows) << c.PL << "x" << c.PB << " box " << c.L << "x" << c.W;
+    }
+}
+
+// The count as the pattern definition reads: every number of lengthwise rows tried in turn.
+qint64 walkEveryRow(double PL, double PB, double L, double W, double &rows)
+{
+    const auto count = [](double x) { return qint64(std::trunc(x)); };
+    const auto boxes = [&](qint64 e) {
+        const qint64 along = count(PL / L);
+        qint64 total = 0;
+        if (PB >= W)
+            total += e * along;
+        if (PB >= L)
+            total += count((PB - e * W) / L) * count(PL / W);
+        if (std::min(W, L) <= PB)
+            total += count((PL - along * L) / W) * count(e * W / L);
+        return total;
+    };
+    qint64 best = boxes(0), bestRows = 0;
+    for (qint64 e = 1; e <= count(PB / W); ++e)
+        if (boxes(e) > best) {
+            best = boxes(e);
+            bestRows = e;
+        }
+    rows = double(bestRows);
+    return best;
+}
+
+TEST(PalletBoxCount, SameAsWalkingEveryRow)
+{
+    // Footprints from pallet-sized down to a few hundred rows each way, where the steps of
+    // equal crosswise rows are many and short, and sizes that divide the pallet exactly.
+    std::mt19937 random(9142);
+    const double sizes[] = {1, 2.5, 7, 19, 40, 95, 190, 230, 300, 400, 590, 600, 1000, 1300};
+    std::uniform_real_distribution<double> any(0.3, 1500);
+    std::uniform_int_distribution<int> pick(0, std::size(sizes) - 1);
+    for (int i = 0; i < 4000; ++i) {
+        const double PL = i % 3 ? std::round(any(random)) : 1200;
+        const double PB = i % 3 ? std::round(any(random)) : 800 + 200 * (i % 2);
+        const double L = i % 2 ? sizes[pick(random)] : any(random) / (1 + i % 50);
+        const double W = i % 5 ? sizes[pick(random)] : any(random) / (1 + i % 70);
+        double rows = -1, expectedRows = -2;
+        const qint64 expected = walkEveryRow(PL, PB, L, W, expectedRows);
+        ASSERT_EQ(PalletLayerBoxCount(PL, PB, L, W, rows), expected) << PL << "x" << PB << " box " << L << "x" << W;
+        ASSERT_EQ(rows, expectedRows) << PL << "x" << PB << " box " << L << "x" << W;
+    }
+}
+
+TEST(PalletBoxCount, ARowWalkOfBillionsEndsWithTheSameCount)
+{
+    // A width of 0.000001 mm allows 10^9 lengthwise rows (a walk over them took seconds);
+    // 410 mm of lengthwise rows leave one crosswise row of 590 mm, as many boxes as 10^9 rows.
+    double rows = 0;
+    EXPECT_EQ(PalletBoxCount(1200, 1000, 1950, 590, 0.000001, 190, rows), qint64(20200000000));
+    EXPECT_EQ(rows, 410000000);
+}
+
+TEST(PalletBoxCount, PastAnyRealPalletTheCountIsRefused)
+{
+    // clang-format off
+    const double cases[][6] = {
+        {1200, 1e308, 1950, 590, 190, 190},        // rows beyond a 64-bit count
+        {1e30, 1000, 1950, 1, 190, 190},           // boxes along the pallet beyond it
+        {1200, 1000, 1e30, 590, 190, 1e-20},       // layers beyond it
+        {1200, 1000, 1950, 0.000001, 0.000001, 1}, // a billion rows both ways
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        double rows = 0;
+        try {
+            PalletBoxCount(c[0], c[1], c[2], c[3], c[4], c[5], rows);
+            ADD_FAILURE() << c[0] << "x" << c[1] << " box " << c[3] << "x" << c[4];
+        } catch (const EInvalidArgument &e) {
+            EXPECT_EQ(e.message(), PalletCountTooLargeMessage());
+        }
+    }
+}
+
+TEST(PalletBoxCount, ValidationCalculationAndSeriesCountOnce)
+{
+    TTestEngine t;
+    TStressEngine &e = t.Engine;
+    e.PalletL = 1200;
+    e.PalletB = 1000;
+    e.Edit2.Text = QStringLiteral("0.000001");
+    ValidateInputs(e, false);
+    e.Calculate();
+    EXPECT_EQ(e.PalletCounter.Searches(), 1);
+
+    e.Edit2.Text = QStringLiteral("190");
+    e.Edit22.Text = QStringLiteral("2"); // the layer count drawn anew in every trial
+    e.Edit32.Text = QStringLiteral("300");
+    ValidateInputs(e, true);
+    e.Statistics(1);
+    EXPECT_EQ(e.PalletCounter.Searches(), 2);
+
+    e.PalletB = 1e308;
+    try {
+        ValidateInputs(e, false);
+        FAIL();
+    } catch (const EInvalidArgument &x) {
+        EXPECT_EQ(x.message(), PalletCountTooLargeMessage());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressLocalization.h"
 #include "StressPdf.h"
 
@@ -11,6 +12,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Qt::StringLiterals;
 using namespace ReportPdf;
@@ -413,6 +419,73 @@ TEST_F(StressPdfSave, UnwritableTargetsLeaveNoFile)
     EXPECT_FALSE(QFileInfo(path(u"plain"_s)).isDir());
     EXPECT_TRUE(QDir(path(u"folder.pdf"_s)).isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
+}
+
+TEST_F(StressPdfSave, OnlyARegularFileOrANewNameIsWritten)
+{
+    // Writing a report over a FIFO or a device would replace it with a file (as root even
+    // /dev/null); a private device node stands in for that here.
+    const QString fifo = path(u"fifo.pdf"_s), device = path(u"null.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    for (const QString &file : {fifo, device}) {
+        if (file == device && !haveDevice)
+            continue;
+        try {
+            SaveReportPdf(QStringList{u"Отчёт"_s}, file);
+            ADD_FAILURE() << file.toStdString();
+        } catch (const EDataError &e) {
+            EXPECT_EQ(e.message(), u"Нельзя записать файл %1: это не обычный файл (канал, устройство или сокет)"_s.arg(file));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    if (haveDevice) {
+        EXPECT_TRUE(QFileInfo(device).exists() && !QFileInfo(device).isFile());
+    }
+    // A link to a regular file stays a link.
+    SaveReportPdf(QStringList{u"Первый"_s}, path(u"real.pdf"_s));
+    ASSERT_TRUE(QFile::link(path(u"real.pdf"_s), path(u"link.pdf"_s)));
+    const qint64 first = QFileInfo(path(u"real.pdf"_s)).size();
+    SaveReportPdf(QStringList{u"Второй, длиннее"_s, u"ещё строка"_s}, path(u"link.pdf"_s));
+    EXPECT_TRUE(QFileInfo(path(u"link.pdf"_s)).isSymLink());
+    EXPECT_NE(QFileInfo(path(u"real.pdf"_s)).size(), first);
+}
+
+TEST_F(StressPdfSave, AFailedWriteCarriesTheSystemsReason)
+{
+    const QString file = path(u"r.pdf"_s);
+    // A file size limit fails the write as a full disk does: the reason is the system's, not
+    // "Unknown error".
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 10000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        SaveReportPdf(QStringList{u"Отчёт"_s}, file);
+    } catch (const EDataError &e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(message, u"Не удалось записать файл %1: %2"_s.arg(file, SystemErrorText(EFBIG))); // "File too large"
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(StressPdfSave, PagesGoStraightIntoTheFile)
+{
+    // The document assembled page by page equals the file built from the kept pictures.
+    QStringList lines(120, u"Значение: 1"_s);
+    QList<TPageImage> kept;
+    const auto keep = [&](const QImage &page) {
+        kept.append(TPageImage{EncodePageJpeg(page), page.width(), page.height()});
+        return kept.last().Bytes;
+    };
+    const QByteArray pdf = BuildReportPdf(lines, false, keep);
+    EXPECT_EQ(kept.size(), 3);
+    EXPECT_EQ(pdf, BuildPdfFile(kept));
 }
 
 TEST_F(StressPdfSave, EncodingFailureLeavesNoFileAndKeepsTheOldOne)

@@ -1,0 +1,84 @@
+#include "StressCalculation.h"
+
+#include "StressBinding.h"
+#include "StressCalcFlow.h"
+#include "StressLocalization.h"
+#include "StressMain.h"
+#include "StressModel.h"
+#include "StressReport.h"
+#include "StressResultView.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TBusyState
+{
+public:
+    explicit TBusyState(TFStackingStrength &window) : FWindow(window)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FWindow.Controls.Button(u"Button1"_s)->setEnabled(false);
+        FWindow.Controls.Button(u"Button9"_s)->setEnabled(false);
+        FWindow.ProgressBar1->setValue(0);
+    }
+    ~TBusyState()
+    {
+        QApplication::restoreOverrideCursor();
+        FWindow.Controls.Button(u"Button1"_s)->setEnabled(true);
+        FWindow.UpdateControlStates(); // decides about the series button
+    }
+
+private:
+    TFStackingStrength &FWindow;
+};
+
+void calculateAndShow(TFStackingStrength &w, bool series)
+{
+    ControlsToSlots(w.Controls, *w.Engine);
+    TCalcFlowOptions options;
+    options.Series = series;
+    options.GostLoadEdition = w.GostLoadEdition;
+    options.PalletLText = w.PalletLEdit->text();
+    options.PalletBText = w.PalletBEdit->text();
+
+    TBusyState busy(w);
+    const TCalcFlowResult result = RunCalculationFlow(*w.Engine, options);
+
+    // The list shows the rows exactly as the report prints them.
+    QList<TResultListRow> rows;
+    for (const TResultRow &row : result.Rows)
+        rows << w.Comparison.AddRow(ResultRowCaption(row), ResultRowValue(row), row.Numeric, row.Key);
+    w.ResultList->SetRows(rows);
+    w.ResultRows = result.Rows;
+    ShowFactors(*w.Engine, w.Controls);
+    w.SetStatus(result.StatusTranslatable ? Translate(result.Status) : result.Status);
+    w.BuildReport(series, result.Seed);
+    w.ProgressBar1->setValue(100);
+}
+
+} // namespace
+
+void RunWindowCalculation(TFStackingStrength &window, bool series)
+{
+    const QList<TResultListRow> rows = window.ResultList->Rows();
+    const QList<TResultRow> resultRows = window.ResultRows;
+    const QStringList report = window.LastReport;
+    const QStringList factors = FactorTexts(window.Controls);
+
+    window.Comparison.Begin();
+    try {
+        calculateAndShow(window, series);
+    } catch (...) {
+        window.ResultList->SetRows(rows);
+        window.ResultRows = resultRows;
+        window.LastReport = report;
+        SetFactorTexts(window.Controls, factors);
+        throw;
+    }
+    window.Comparison.Commit();
+}

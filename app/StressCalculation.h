@@ -1,0 +1,13 @@
+#pragma once
+
+// The window side of a calculation: the controls go into the engine, the shared calculation
+// flow runs, and the results list (with the previous values and differences), the factor page,
+// the status line and the report lines show the outcome. Busy meanwhile: wait cursor,
+// "Расчёт" and the series button disabled, the progress bar moving.
+
+class TFStackingStrength;
+
+// One calculation or series of the window. A failure is raised after the results list, the
+// factor values and the report lines have been put back; the comparison basis stays that of
+// the last calculation that completed.
+void RunWindowCalculation(TFStackingStrength &window, bool series);

@@ -1,0 +1,157 @@
+#include "StressDatasetModel.h"
+
+#include "StressDataset.h"
+#include "StressErrors.h"
+#include "StressLocalization.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+TDatasetModel::TDatasetModel(TClientDataset &dataset, QList<TDesignColumn> columns, bool editable, QObject *parent)
+    : QAbstractTableModel(parent), FDataset(dataset), FDesignColumns(std::move(columns)), FEditable(editable)
+{
+    mapColumns();
+    FObserver = FDataset.AddObserver([this](TDataChange change, int row) {
+        switch (change) {
+        case TDataChange::Reset:
+            beginResetModel();
+            mapColumns();
+            endResetModel();
+            break;
+        case TDataChange::RowChanged:
+            if (row >= 0 && row < rowCount())
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            break;
+        case TDataChange::CurrentChanged:
+            emit CurrentRowChanged(row);
+            break;
+        }
+    });
+}
+
+TDatasetModel::~TDatasetModel()
+{
+    FDataset.RemoveObserver(FObserver);
+}
+
+void TDatasetModel::mapColumns()
+{
+    FColumns = FDesignColumns;
+    if (FColumns.isEmpty())
+        for (const TFieldDef &def : FDataset.FieldDefs())
+            FColumns.append({def.Name, def.Name});
+    FFields.clear();
+    for (const TDesignColumn &c : std::as_const(FColumns))
+        FFields << FDataset.FieldIndex(c.Field);
+}
+
+int TDatasetModel::fieldOf(int column) const
+{
+    return FFields.value(column, -1);
+}
+
+int TDatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !FDataset.Active() ? 0 : FDataset.RecordCount();
+}
+
+int TDatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(FColumns.size());
+}
+
+QVariant TDatasetModel::data(const QModelIndex &index, int role) const
+{
+    const int field = fieldOf(index.column());
+    if (!index.isValid() || field < 0)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        // Text in both roles, so that an editor keeps every digit of a number.
+        return FDataset.CellText(index.row(), field);
+    case Qt::TextAlignmentRole: {
+        const TFieldType type = FDataset.FieldDefs().at(field).DataType;
+        if (type == TFieldType::ftFloat || type == TFieldType::ftInteger)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section >= 0 && section < FColumns.size() ? Translate(FColumns.at(section).Title) : QVariant();
+}
+
+Qt::ItemFlags TDatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (FEditable && fieldOf(index.column()) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TDatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int field = fieldOf(index.column());
+    if (!index.isValid() || role != Qt::EditRole || field < 0 || !FEditable)
+        return false;
+    // Called from the grid's editor: no failure may leave here.
+    try {
+        const QString text = value.toString();
+        FDataset.SetCellValue(index.row(), field, text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+        return true;
+    } catch (const EStressError &e) {
+        if (OnError)
+            OnError(e.message());
+    } catch (const std::exception &e) {
+        if (OnError)
+            OnError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void BindDatasetView(QTableView *view, TDatasetModel *model)
+{
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setMinimumSectionSize(64);
+    view->resizeColumnsToContents();
+    // A column never narrower than its title.
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, [view] { view->resizeColumnsToContents(); });
+
+    auto guard = std::make_shared<bool>(false); // no echo between the two directions
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [model, guard](const QModelIndex &current) {
+                         if (*guard || !current.isValid())
+                             return;
+                         *guard = true;
+                         try {
+                             model->Dataset().SetRecNo(current.row());
+                         } catch (const EStressError &e) {
+                             if (model->OnError)
+                                 model->OnError(e.message());
+                         }
+                         *guard = false;
+                     });
+    QObject::connect(model, &TDatasetModel::CurrentRowChanged, view, [view, model, guard](int row) {
+        if (*guard)
+            return;
+        *guard = true;
+        if (row >= 0 && row < model->rowCount())
+            view->selectionModel()->setCurrentIndex(model->index(row, 0), QItemSelectionModel::ClearAndSelect
+                                                                               | QItemSelectionModel::Rows);
+        *guard = false;
+    });
+}

@@ -1,0 +1,889 @@
+#include "StressMain.h"
+
+#include "StressArtwork.h"
+#include "StressBanner.h"
+#include "StressBinding.h"
+#include "StressCalculation.h"
+#include "StressCatalogPicker.h"
+#include "StressCalcFlow.h"
+#include "StressData.h"
+#include "StressDatasetModel.h"
+#include "StressDefaults.h"
+#include "StressDesign.h"
+#include "StressDiscovery.h"
+#include "StressErrors.h"
+#include "StressFooter.h"
+#include "StressIniFile.h"
+#include "StressInputText.h"
+#include "StressIntegrations.h"
+#include "StressJsonInput.h"
+#include "StressLocalization.h"
+#include "StressModel.h"
+#include "StressNumbers.h"
+#include "StressPages.h"
+#include "StressRandom.h"
+#include "StressReport.h"
+#include "StressResultView.h"
+#include "StressSettings.h"
+#include "StressSplash.h"
+#include "StressTranslateForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString EnterInputs = u"Введите исходные данные и выполните расчёт."_s;
+const QString SaveFailedPrefix = u"Не удалось сохранить данные: "_s;
+const QString InputJsonPrefix = u"Ошибка входного JSON: "_s;
+const QString PickFailedPrefix = u"Не удалось получить размеры: "_s;
+
+// The message of the failure being handled.
+QString currentFailure()
+{
+    try {
+        throw;
+    } catch (const EStressError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return u"Неизвестная ошибка."_s;
+    }
+}
+
+// Sets Loading for as long as it lives and puts back what it was.
+class TLoadingScope
+{
+public:
+    explicit TLoadingScope(bool &loading) : FLoading(loading), FWas(loading) { FLoading = true; }
+    ~TLoadingScope() { FLoading = FWas; }
+
+private:
+    bool &FLoading;
+    bool FWas;
+};
+
+} // namespace
+
+// =======================================================================================
+// Creation
+
+TFStackingStrength::TFStackingStrength(TCorvaneOptions options, QWidget *parent)
+    : QMainWindow(parent), FOptions(std::move(options)), FPaths(FOptions.Paths ? *FOptions.Paths : CurrentProgramPaths())
+{
+    setObjectName(u"FStackingStrength"_s);
+    FormActivate();
+}
+
+TFStackingStrength::~TFStackingStrength()
+{
+    if (RuntimeTimer)
+        RuntimeTimer->stop();
+    // A running search is asked to end and waited for; a running catalogue is only let go:
+    // it belongs to the user and may outlive the window.
+    delete Discovery;
+    Discovery = nullptr;
+    delete Picker;
+    Picker = nullptr;
+    // The grid models listen to the tables, which go before the window's children do.
+    for (TDatasetModel *model : std::as_const(FModels))
+        delete model;
+    FModels.clear();
+}
+
+void TFStackingStrength::FormActivate()
+{
+    Loading = true;
+    Randomize();
+
+    Store = std::make_unique<TStressData>(FPaths.SeedDir, FPaths.UserDir);
+    Engine = std::make_unique<TStressEngine>();
+    Engine->fdm = Store.get();
+    Engine->OnProgress = [this](qint32 position) { EngineProgress(position); };
+    ApplyDefaults(*Engine);
+
+    BuildLayout();
+    EngineToControls();
+    SetBoxText(PalletLEdit, NumberText(Engine->PalletL));
+    SetBoxText(PalletBEdit, NumberText(Engine->PalletB));
+    Menus = BuildMenus(this);
+    BuildTray();
+    BindGrids();
+    ConnectHandlers();
+
+    StandardsButton = Controls.Button(u"StandardsButton"_s);
+    Picker = new TCatalogPicker(this);
+    RuntimeTimer = new QTimer(this);
+    RuntimeTimer->setObjectName(u"RuntimeTimer"_s);
+    RuntimeTimer->setInterval(150);
+    connect(RuntimeTimer, &QTimer::timeout, this, [this] { Guarded([this] { RuntimeTimerTick(); }); });
+    RuntimeTimer->start();
+    StartDiscovery();
+
+    Loading = true;
+    LoadSettings();
+    Loading = false;
+    UpdateControlStates();
+    RadioGroup6Click(false);
+    FitToScreen();
+}
+
+void TFStackingStrength::BuildLayout()
+{
+    setWindowTitle(u"Предельная нагрузка"_s);
+    setWindowIcon(QIcon(CorvanePicture(u"ICON"_s)));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(u"Client"_s);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    TopBanner = new TBanner(client);
+    layout->addWidget(TopBanner);
+
+    PageControl1 = BuildPages(Controls, client);
+    layout->addWidget(PageControl1, 1);
+
+    Footer = new TFooter(Controls, client);
+    layout->addWidget(Footer);
+    setCentralWidget(client);
+
+    ResultList = Footer->ResultList;
+    Edit37 = Footer->Edit37;
+    ProgressBar1 = Footer->ProgressBar1;
+    IntegrationPanel = Footer->IntegrationPanel;
+    PalletLEdit = Controls.Edit(u"PalletLEdit"_s);
+    PalletBEdit = Controls.Edit(u"PalletBEdit"_s);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    N1 = PopupMenu1->addAction(u"Вставить размеры ящика из буфера"_s);
+    N1->setObjectName(u"N1"_s);
+
+    SetStatus(Translate(EnterInputs));
+}
+
+void TFStackingStrength::BuildTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    Tray = new QSystemTrayIcon(windowIcon(), this);
+    Tray->setObjectName(u"Tray"_s);
+    Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
+    Tray->setContextMenu(Menus.TrayMenu);
+    connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            Guarded([this] { RestoreWindow(); });
+    });
+}
+
+void TFStackingStrength::BindGrids()
+{
+    const auto bind = [this](const QString &grid, TClientDataset &dataset, const QList<TDesignColumn> &columns,
+                             bool editable) {
+        auto *model = new TDatasetModel(dataset, columns, editable, this);
+        model->OnError = [this](const QString &message) { ShowMessage(QMessageBox::Critical, message); };
+        QTableView *view = Controls.Grids.value(grid);
+        BindDatasetView(view, model);
+        if (!editable)
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        FModels << model;
+    };
+    bind(u"DBGrid1"_s, Store->Raw, {}, false);
+    bind(u"DBGrid2"_s, Store->Boxhist, SavedBoxColumns(), false);
+    bind(u"DBGrid3"_s, Store->TBP_GOT, PriceColumns(), true);
+    // The paper grid shows the composition only.
+    Store->Raw.SetFilter(u"Sel = True"_s);
+    Store->Raw.SetFiltered(true);
+}
+
+void TFStackingStrength::ConnectHandlers()
+{
+    const auto onClick = [this](const QString &button, void (TFStackingStrength::*handler)()) {
+        connect(Controls.Button(button), &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(u"Button1"_s, &TFStackingStrength::Button1Click);
+    onClick(u"Button8"_s, &TFStackingStrength::Button8Click);
+    onClick(u"Button9"_s, &TFStackingStrength::Button9Click);
+    onClick(u"Button10"_s, &TFStackingStrength::Button10Click);
+    onClick(u"Button11"_s, &TFStackingStrength::Button11Click);
+    onClick(u"Button2"_s, &TFStackingStrength::Button2Click);
+    onClick(u"Button4"_s, &TFStackingStrength::Button4Click);
+    onClick(u"Button3"_s, &TFStackingStrength::Button3Click);
+    onClick(u"StandardsButton"_s, &TFStackingStrength::StandardsButtonClick);
+    const QString companions[] = {u"Button7"_s, u"Button5"_s, u"Button6"_s, u"CalculatorButton"_s};
+    for (int c = 0; c < 4; ++c)
+        connect(Controls.Button(companions[c]), &QPushButton::clicked, this,
+                [this, c] { Guarded([this, c] { LaunchCompanion(c); }); });
+
+    connect(Controls.Edit(u"Edit36"_s), &QLineEdit::textChanged, this, [this] { Guarded([this] { UpdateControlStates(); }); });
+    connect(Controls.Edit(u"Edit18"_s), &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit18Change(); }); });
+    for (const QString &name : {u"CheckBox7"_s, u"CheckBox3"_s, u"CheckBox8"_s})
+        connect(Controls.Check(name), &QCheckBox::clicked, this, [this] { Guarded([this] { UpdateControlStates(); }); });
+    connect(Controls.Radio(u"RadioGroup1"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup1Click(); }); });
+    connect(Controls.Radio(u"RadioGroup6"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup6Click(true); }); });
+    connect(Controls.Grids.value(u"DBGrid2"_s), &QTableView::clicked, this, [this] { Guarded([this] { DBGrid2CellClick(); }); });
+
+    connect(N1, &QAction::triggered, this, [this] { Guarded([this] { N1Click(); }); });
+    for (QAction *edition : {Menus.GostLoad1990, Menus.GostLoad2014})
+        connect(edition, &QAction::triggered, this,
+                [this, edition] { Guarded([this, edition] { GostEditionClick(edition->data().toInt()); }); });
+    for (QAction *language : std::as_const(Menus.LanguageItems))
+        connect(language, &QAction::triggered, this,
+                [this, language] { Guarded([this, language] { LanguageClick(language->data().toInt()); }); });
+    for (QAction *currency : Menus.CurrencyItems + QList<QAction *>{Menus.OtherCurrency})
+        connect(currency, &QAction::triggered, this, [this, currency] { Guarded([this, currency] { CurrencyClick(currency); }); });
+    connect(Menus.RefreshCompanions, &QAction::triggered, this, [this] { Guarded([this] { StartDiscovery(); }); });
+    connect(Menus.Exit, &QAction::triggered, this, [this] { Guarded([this] { ExitClick(); }); });
+    connect(Menus.About, &QAction::triggered, this, [this] { Guarded([this] { AboutClick(); }); });
+    connect(Menus.Manual, &QAction::triggered, this, [this] { Guarded([this] { ManualClick(); }); });
+    connect(Menus.TrayOpen, &QAction::triggered, this, [this] { Guarded([this] { RestoreWindow(); }); });
+    connect(Menus.TrayExit, &QAction::triggered, this, [this] { Guarded([this] { ExitClick(); }); });
+}
+
+// The stated sizes where the screen has room for them; on a smaller work area the window
+// takes what there is, and the pages scroll.
+void TFStackingStrength::FitToScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    // Room for the window frame, which exists only once the window is shown.
+    const QSize frame(16, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16);
+    const QSize room = work.size() - frame;
+    setMinimumSize(QSize(1000, 840).boundedTo(room));
+    resize(QSize(1120, 880).boundedTo(room));
+    TopBanner->SetCompact(room.height() < 840);
+    move(work.center() - QPoint(width() / 2, height() / 2 + frame.height() / 2));
+}
+
+// =======================================================================================
+// Controls and engine
+
+void TFStackingStrength::ControlsToEngine()
+{
+    ControlsToSlots(Controls, *Engine);
+    ::ControlsToEngine(*Engine, PalletLEdit->text(), PalletBEdit->text());
+}
+
+void TFStackingStrength::EngineToControls()
+{
+    TLoadingScope loading(Loading);
+    SlotsToControls(*Engine, Controls);
+}
+
+void TFStackingStrength::SetStatus(const QString &text)
+{
+    SetBoxText(Edit37, text);
+    Edit37->setCursorPosition(0);
+}
+
+QString TFStackingStrength::Status() const
+{
+    return Edit37->text();
+}
+
+// =======================================================================================
+// Calculation
+
+void TFStackingStrength::Button1Click()
+{
+    CalculateWithMessages(false);
+}
+
+void TFStackingStrength::Button9Click()
+{
+    CalculateWithMessages(true);
+}
+
+void TFStackingStrength::CalculateWithMessages(bool series)
+{
+    try {
+        RunCalculation(series);
+    } catch (...) {
+        SetStatus(CalculationFailurePrefix(series) + currentFailure());
+        ShowMessage(QMessageBox::Critical, Status());
+    }
+}
+
+void TFStackingStrength::RunCalculation(bool series)
+{
+    RunWindowCalculation(*this, series);
+}
+
+void TFStackingStrength::EngineProgress(qint32 position)
+{
+    // The calculation runs on the main thread: only the bar is repainted, the event loop
+    // does not run (no timer, hand-off or click can start a second calculation meanwhile).
+    ProgressBar1->setValue(position);
+    ProgressBar1->repaint();
+}
+
+void TFStackingStrength::UpdateControlStates()
+{
+    if (!Loading)
+        ApplyControlStates(Controls);
+}
+
+void TFStackingStrength::Edit18Change()
+{
+    if (Loading || Controls.Check(u"CheckBox7"_s)->isChecked())
+        return;
+    ControlsToSlots(Controls, *Engine);
+    LayersFromStackHeight(*Engine);
+    TLoadingScope loading(Loading);
+    SetBoxText(Controls.Edit(u"Edit5"_s), Engine->Edit5.Text);
+}
+
+void TFStackingStrength::RadioGroup1Click()
+{
+    Edit18Change();
+}
+
+void TFStackingStrength::RadioGroup6Click(bool byUser)
+{
+    if (Loading)
+        return;
+    // The profile that goes with a board type chosen by the user belongs to the raw-material
+    // screens; here only the five-layer inputs follow the board type.
+    (void)byUser;
+    ShowBoardTypeInputs(Controls);
+    UpdateControlStates();
+}
+
+// =======================================================================================
+// Settings
+
+void TFStackingStrength::LoadSettings()
+{
+    TIniFile ini;
+    try {
+        ini = TIniFile::load(FPaths.SettingsFile());
+    } catch (...) {
+        // unreadable: the defaults stand, as for a missing file
+    }
+    ControlsToSlots(Controls, *Engine);
+    TInterfaceSettings ui;
+    ui.GostLoadEdition = GostLoadEdition;
+    ui.PalletLText = PalletLEdit->text();
+    ui.PalletBText = PalletBEdit->text();
+    ApplySettings(ini, *Engine, ui);
+    for (int i = 1; i <= 11; ++i) {
+        const QString name = u"RadioGroup"_s + QString::number(i);
+        TCalcValue *slot = Engine->Slot(name);
+        slot->ItemIndex = ClampRadioIndex(name, slot->ItemIndex);
+    }
+    EngineToControls();
+
+    GostLoadEdition = ui.GostLoadEdition;
+    CheckGostEdition(Menus, GostLoadEdition);
+    SetLanguage(ui.Language);
+    RetranslateRuntimeTexts();
+    TranslateForm(this);
+    CheckLanguage(Menus, CurrentLanguage());
+    CheckCurrency(Menus, Engine->CurrencyName, false);
+    FCheckedCurrency = nullptr;
+    for (QAction *a : std::as_const(Menus.CurrencyItems))
+        if (a->isChecked())
+            FCheckedCurrency = a;
+    SetStatus(Translate(EnterInputs));
+    TLoadingScope loading(Loading);
+    SetBoxText(PalletLEdit, ui.PalletLText);
+    SetBoxText(PalletBEdit, ui.PalletBText);
+}
+
+void TFStackingStrength::SaveSettings()
+{
+    TIniFile ini = TIniFile::load(FPaths.SettingsFile());
+    ControlsToSlots(Controls, *Engine);
+    TInterfaceSettings ui;
+    ui.GostLoadEdition = GostLoadEdition;
+    ui.Language = CurrentLanguage();
+    ui.PalletLText = PalletLEdit->text();
+    ui.PalletBText = PalletBEdit->text();
+    StoreSettings(*Engine, ui, ini);
+    ini.save(FPaths.SettingsFile());
+}
+
+// One interface value written at once. A file that does not exist yet is created whole, so
+// that its sections come in their usual order.
+void TFStackingStrength::WriteInterfaceValue(const QString &name, const QString &value)
+{
+    if (!QFileInfo::exists(FPaths.SettingsFile())) {
+        SaveSettings();
+    }
+    TIniFile ini = TIniFile::load(FPaths.SettingsFile());
+    ini.setValue(u"Interface"_s, name, value);
+    ini.save(FPaths.SettingsFile());
+}
+
+// =======================================================================================
+// Closing
+
+void TFStackingStrength::closeEvent(QCloseEvent *event)
+{
+    // A second close (a signal while the first one's message is open) waits for the first.
+    if (FClosing) {
+        event->ignore();
+        return;
+    }
+    FClosing = true;
+    bool close = false;
+    Guarded([this, &close] { close = FormClose(); });
+    FClosing = false;
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TFStackingStrength::FormClose()
+{
+    try {
+        Store->Save();
+        SaveSettings();
+    } catch (...) {
+        ShowMessage(QMessageBox::Critical, SaveFailedPrefix + currentFailure());
+        return false;
+    }
+    if (DutyMode && !Exiting) {
+        hide();
+        if (Tray)
+            Tray->show();
+        return false;
+    }
+    return true;
+}
+
+// =======================================================================================
+// Menus
+
+void TFStackingStrength::GostEditionClick(int edition)
+{
+    try {
+        WriteInterfaceValue(u"GostLoadEdition"_s, QString::number(edition));
+    } catch (...) {
+        CheckGostEdition(Menus, GostLoadEdition);
+        throw;
+    }
+    GostLoadEdition = edition;
+    CheckGostEdition(Menus, edition);
+    SetStatus(Translate(u"Редакция ГОСТ изменена. Выполните расчёт."_s));
+}
+
+void TFStackingStrength::LanguageClick(int index)
+{
+    SetLanguage(LanguageCodes().value(index));
+    RetranslateRuntimeTexts();
+    TranslateForm(this);
+    CheckLanguage(Menus, CurrentLanguage());
+    SetStatus(Translate(EnterInputs));
+}
+
+void TFStackingStrength::RetranslateRuntimeTexts()
+{
+    // The desktop shows the program's name beside each window title; it must be the
+    // translated one before the titles are set.
+    QGuiApplication::setApplicationDisplayName(Translate(u"Предельная нагрузка"_s));
+    if (Tray)
+        Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
+    // The results list keeps its values; its row titles follow the language.
+    if (ResultRows.size() == ResultList->rowCount()) {
+        for (int r = 0; r < ResultList->rowCount(); ++r)
+            if (QTableWidgetItem *cell = ResultList->item(r, 0))
+                cell->setText(ResultRowCaption(ResultRows.at(r)));
+    }
+}
+
+void TFStackingStrength::RestoreCurrencyChecks()
+{
+    for (QAction *a : Menus.CurrencyItems + QList<QAction *>{Menus.OtherCurrency})
+        a->setChecked(a == FCheckedCurrency);
+}
+
+void TFStackingStrength::CurrencyClick(QAction *item)
+{
+    QString candidate;
+    if (item == Menus.OtherCurrency) {
+        std::optional<QString> answer;
+        const QString title = Translate(u"Знак валюты"_s), prompt = Translate(u"Введите знак валюты"_s);
+        if (FOptions.AskText) {
+            answer = FOptions.AskText(title, prompt, Engine->CurrencyName);
+        } else {
+            bool ok = false;
+            const QString text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, Engine->CurrencyName, &ok);
+            if (ok)
+                answer = text;
+        }
+        if (!answer) {
+            RestoreCurrencyChecks();
+            return;
+        }
+        candidate = *answer;
+    } else {
+        candidate = item->data().toString();
+    }
+    candidate = OneLineText(candidate).trimmed();
+    if (candidate.isEmpty() || candidate.size() > 12) {
+        RestoreCurrencyChecks();
+        return;
+    }
+    Engine->CurrencyName = candidate;
+    // Exactly one item stays checked: the listed sign, or "Другой знак…" for any other.
+    CheckCurrency(Menus, candidate, true);
+    FCheckedCurrency = nullptr;
+    for (QAction *a : Menus.CurrencyItems + QList<QAction *>{Menus.OtherCurrency})
+        if (a->isChecked())
+            FCheckedCurrency = a;
+    SetStatus(Translate(u"Знак валюты изменён. Цены не пересчитываются. Выполните расчёт."_s));
+}
+
+void TFStackingStrength::AboutClick()
+{
+    if (FOptions.ShowAbout)
+        FOptions.ShowAbout();
+    else
+        ShowSplash(false, this);
+}
+
+void TFStackingStrength::ManualClick()
+{
+    // The English manual serves every language but Russian, where it exists.
+    const QString manual = ManualFileName(FPaths.HelpDir);
+    if (!QFileInfo::exists(manual)) {
+        ShowMessage(QMessageBox::Critical, Translate(u"Файл руководства не найден: "_s) + QDir::toNativeSeparators(manual));
+        return;
+    }
+    if (!OpenDocument(manual))
+        ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s));
+}
+
+bool TFStackingStrength::OpenDocument(const QString &fileName)
+{
+    const QUrl url = QUrl::fromLocalFile(fileName);
+    return FOptions.OpenDocument ? FOptions.OpenDocument(url) : QDesktopServices::openUrl(url);
+}
+
+void TFStackingStrength::ExitClick()
+{
+    Exiting = true;
+    close();
+    Exiting = false;
+}
+
+void TFStackingStrength::RestoreWindow()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+// =======================================================================================
+// Pasting box sizes
+
+void TFStackingStrength::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+void TFStackingStrength::N1Click()
+{
+    PasteBoxSizes(QGuiApplication::clipboard()->text());
+}
+
+void TFStackingStrength::PasteBoxSizes(const QString &text)
+{
+    const TBoxSizes sizes = ParseBoxSizes(text);
+    {
+        TLoadingScope loading(Loading);
+        SetBoxText(Controls.Edit(u"Edit1"_s), NumberText(sizes.Length));
+        SetBoxText(Controls.Edit(u"Edit2"_s), NumberText(sizes.Width));
+        SetBoxText(Controls.Edit(u"Edit3"_s), NumberText(sizes.Height));
+    }
+    Edit18Change();
+}
+
+// =======================================================================================
+// Entry points for the rest of the program
+
+void TFStackingStrength::BuildReport(bool series, qint32 seed)
+{
+    // The engine's slots hold the inputs as the calculation took them; corvane-cli and the
+    // duty mode build their reports from the same input.
+    TReportInput input;
+    input.Engine = Engine.get();
+    input.PalletLText = PalletLEdit->text();
+    input.PalletBText = PalletBEdit->text();
+    input.GostLoadEdition = GostLoadEdition;
+    input.Series = series;
+    input.Seed = seed;
+    input.Rows = ResultRows;
+    input.Time = Now();
+    LastReport = BuildReportLines(input);
+}
+
+void TFStackingStrength::Button8Click()
+{
+    const TReportSaveOutcome outcome = SaveAndOpenReport(
+        LastReport, FPaths.ReportsDir(), [this](const QString &fileName) { return OpenDocument(fileName); },
+        [this] { return Now(); });
+    if (!outcome.Information.isEmpty())
+        ShowMessage(QMessageBox::Information, outcome.Information);
+    if (!outcome.Error.isEmpty())
+        ShowMessage(QMessageBox::Critical, outcome.Error);
+}
+
+QDateTime TFStackingStrength::Now() const
+{
+    return FOptions.Clock ? FOptions.Clock() : QDateTime::currentDateTime();
+}
+
+void TFStackingStrength::ApplyBoxInput(const QString &request)
+{
+    TBoxInput input;
+    ParseBoxInput(request, input); // a request that cannot be read changes nothing
+    ControlsToSlots(Controls, *Engine);
+    ApplyBoxInputValues(input, *Engine); // with the layer count from the stack height
+    EngineToControls();
+    RadioGroup6Click(false);
+    PageControl1->setCurrentIndex(0);
+    try {
+        RunCalculation(false);
+    } catch (...) {
+        SetStatus(CalculationFailurePrefix(false) + currentFailure());
+        throw;
+    }
+}
+
+void TFStackingStrength::ImportRequest(const QString &request)
+{
+    ApplyBoxInput(request);
+}
+
+int TFStackingStrength::ReceiveHandOff(const QString &request)
+{
+    if (!request.isEmpty()) {
+        try {
+            ImportRequest(request);
+        } catch (...) {
+            const QString message = currentFailure();
+            RestoreWindow();
+            SetStatus(InputJsonPrefix + message);
+            return 2;
+        }
+    }
+    RestoreWindow();
+    return 1;
+}
+
+void TFStackingStrength::StartDuty()
+{
+    SetStatus(u"Режим дежурства пока недоступен."_s);
+}
+
+void TFStackingStrength::StartDiscovery()
+{
+    if (!IntegrationPanel || Discovery)
+        return;
+    Discovery = new TDiscoveryThread(TDiscoveryPlaces::ForProgram(FPaths.IntegrationsFile(), FPaths.ProgramDir,
+                                                                  QProcessEnvironment::systemEnvironment()),
+                                     this);
+    Discovery->start();
+}
+
+void TFStackingStrength::RuntimeTimerTick()
+{
+    RunDeferred();
+    CollectDiscovery();
+    PollPicker();
+}
+
+void TFStackingStrength::CollectDiscovery()
+{
+    // The thread's result is read only after it has ended.
+    if (!Discovery || !Discovery->isFinished())
+        return;
+    const std::array<QString, 4> paths = Discovery->Paths();
+    const QString standards = Discovery->Standards();
+    delete Discovery;
+    Discovery = nullptr;
+    SetCompanionPaths(paths, standards);
+}
+
+void TFStackingStrength::PollPicker()
+{
+    // A pick calculates, so it waits while a modal dialog is open; its file waits on disk.
+    if (!Picker || !Picker->IsRunning() || FPickQueued)
+        return;
+    FPickQueued = true;
+    WhenNoModalDialog([this] {
+        FPickQueued = false;
+        CollectPick();
+    });
+}
+
+void TFStackingStrength::CollectPick()
+{
+    QString failure;
+    try {
+        if (!Picker->Poll([this](const QString &file) { ApplyBoxInput(file); }))
+            return;
+    } catch (...) {
+        // Poll has ended the run and deleted the file before passing the failure on.
+        failure = PickFailedPrefix + currentFailure();
+    }
+    StandardsButton->setEnabled(true);
+    RestoreWindow();
+    if (!failure.isEmpty())
+        ShowMessage(QMessageBox::Critical, failure);
+}
+
+bool TFStackingStrength::ModalDialogOpen() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void TFStackingStrength::WhenNoModalDialog(std::function<void()> action)
+{
+    if (ModalDialogOpen() || !FDeferred.isEmpty()) {
+        FDeferred.append(std::move(action));
+        return;
+    }
+    action();
+}
+
+void TFStackingStrength::RunDeferred()
+{
+    while (!FDeferred.isEmpty() && !ModalDialogOpen()) {
+        const std::function<void()> action = FDeferred.takeFirst();
+        Guarded(action);
+    }
+}
+
+void TFStackingStrength::SetCompanionPaths(const std::array<QString, 4> &paths, const QString &standardsExe)
+{
+    CompanionPaths = paths;
+    StandardsExe = standardsExe;
+    const QString names[] = {u"Button7"_s, u"Button5"_s, u"Button6"_s, u"CalculatorButton"_s};
+    bool any = false;
+    for (int c = 0; c < 4; ++c) {
+        QPushButton *button = Controls.Button(names[c]);
+        button->setVisible(!paths[c].isEmpty());
+        button->setToolTip(paths[c]);
+        any = any || !paths[c].isEmpty();
+    }
+    QPushButton *standards = Controls.Button(u"StandardsButton"_s);
+    standards->setVisible(!standardsExe.isEmpty());
+    standards->setToolTip(standardsExe);
+    Footer->SetIntegrationVisible(any || !standardsExe.isEmpty());
+}
+
+void TFStackingStrength::LaunchCompanion(int companion)
+{
+    if (companion < 0 || companion >= int(CompanionPaths.size()))
+        return;
+    try {
+        ControlsToEngine();
+        ::LaunchCompanion(TCompanion(companion), *Engine, CompanionPaths.at(size_t(companion)), FPaths.UserDir);
+    } catch (...) {
+        // A program that has gone loses its button.
+        StartDiscovery();
+        throw;
+    }
+}
+
+void TFStackingStrength::StandardsButtonClick()
+{
+    // One catalogue run at a time; the button stays disabled until it has ended.
+    if (Picker->IsRunning())
+        return;
+    if (Picker->Start(StandardsExe, FPaths.UserDir))
+        StandardsButton->setEnabled(false);
+}
+
+void TFStackingStrength::DBGrid2CellClick() {}
+
+void TFStackingStrength::Button10Click()
+{
+    NotAvailableYet();
+}
+
+void TFStackingStrength::Button11Click()
+{
+    NotAvailableYet();
+}
+
+void TFStackingStrength::Button2Click()
+{
+    NotAvailableYet();
+}
+
+void TFStackingStrength::Button4Click()
+{
+    NotAvailableYet();
+}
+
+void TFStackingStrength::Button3Click()
+{
+    NotAvailableYet();
+}
+
+void TFStackingStrength::NotAvailableYet()
+{
+    SetStatus(u"Эта функция пока недоступна."_s);
+}
+
+// =======================================================================================
+// Messages
+
+void TFStackingStrength::ShowMessage(QMessageBox::Icon icon, const QString &text)
+{
+    if (FOptions.ShowMessage) {
+        FOptions.ShowMessage(icon, text);
+        return;
+    }
+    QMessageBox box(icon, Translate(u"Предельная нагрузка"_s), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TFStackingStrength::Guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        const QString message = currentFailure();
+        try {
+            ShowMessage(QMessageBox::Critical, message);
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,342 @@
+#include "StressPages.h"
+
+#include "StressControls.h"
+#include "StressDesign.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Widths of the text boxes, in average character widths.
+constexpr int ValueChars = 12;
+constexpr int DeviationChars = 8;
+constexpr int WideChars = 40;
+// Captions longer than this wrap onto a second line.
+constexpr int WrapChars = 48;
+
+enum Column { CaptionColumn, ValueColumn, DeviationCaptionColumn, DeviationColumn, ExtraColumn, Columns };
+
+class TPageForm
+{
+public:
+    TPageForm(TControls &controls, int page) : FControls(controls), FPage(page)
+    {
+        FContent = new QWidget;
+        FContent->setObjectName(DesignPages().at(page - 1).Name + u"Content"_s);
+        auto *outer = new QHBoxLayout(FContent);
+        outer->setContentsMargins(14, 12, 14, 12);
+        outer->setSpacing(28);
+        FGrid = new QGridLayout;
+        FGrid->setHorizontalSpacing(10);
+        FGrid->setVerticalSpacing(8);
+        // The radio groups beside the inputs stand side by side, so a low screen shows them whole.
+        FSide = new QHBoxLayout;
+        FSide->setSpacing(12);
+        FSide->setAlignment(Qt::AlignTop);
+        outer->addLayout(FGrid, 1);
+        outer->addLayout(FSide, 0);
+        FOuter = outer;
+    }
+
+    void Add(const TDesignControl &c)
+    {
+        switch (c.Kind) {
+        case TDesignKind::Edit:
+            addEdit(c);
+            break;
+        case TDesignKind::RadioGroup:
+            addRadioGroup(c);
+            break;
+        case TDesignKind::CheckBox:
+            addCheckBox(c);
+            break;
+        case TDesignKind::FactorLabel:
+            addFactor(c);
+            break;
+        case TDesignKind::Button:
+            FButtons << CreateButton(FControls, c, FContent);
+            break;
+        }
+        if (c.Kind != TDesignKind::Edit || c.GroupStyle != TDesignGroupStyle::Frame)
+            FFrame = nullptr;
+    }
+
+    // A data grid below the inputs, with the page's buttons under it; it takes the free room.
+    void AddGrid(const QString &name, const QString &accessibleName)
+    {
+        auto *grid = new QTableView(FContent);
+        grid->setObjectName(name);
+        grid->setAccessibleName(accessibleName);
+        grid->setMinimumHeight(150);
+        grid->horizontalHeader()->setStretchLastSection(true);
+        FControls.Grids.insert(name, grid);
+        FGrid->addWidget(grid, FRow, CaptionColumn, 1, Columns);
+        FGrid->setRowStretch(FRow++, 1);
+        FMain << grid;
+        FHasGrid = true;
+        addButtonRow();
+    }
+
+    // The pallet size, which has no slot of its own: two boxes under one caption.
+    void AddPalletRow()
+    {
+        auto *caption = new QLabel(PalletCaption(), FContent);
+        caption->setObjectName(u"PalletLabel"_s);
+        QLineEdit *length = CreateTextBox(FControls, u"PalletLEdit"_s, QString(), FContent);
+        QLineEdit *width = CreateTextBox(FControls, u"PalletBEdit"_s, QString(), FContent);
+        caption->setBuddy(length);
+        width->setAccessibleName(PalletCaption());
+        for (QLineEdit *box : {length, width})
+            box->setFixedWidth(charsWidth(ValueChars));
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(length);
+        auto *times = new QLabel(u"×"_s, FContent);
+        row->addWidget(times);
+        row->addWidget(width);
+        row->addStretch(1);
+        FGrid->addWidget(caption, FRow, CaptionColumn);
+        FGrid->addLayout(row, FRow++, ValueColumn, 1, Columns - ValueColumn);
+        FMain << length << width;
+    }
+
+    QWidget *Finish()
+    {
+        addButtonRow();
+        if (!FHasGrid) {
+            FGrid->setRowStretch(FRow, 1);
+            FOuter->addStretch(1);
+        }
+        // Reading order: the main column, then the column beside it.
+        QList<QWidget *> order = FMain + FSideFocus;
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order.at(i - 1), order.at(i));
+        return FContent;
+    }
+
+private:
+    int charsWidth(int chars) const { return FContent->fontMetrics().averageCharWidth() * chars + 12; }
+
+    QLabel *captionLabel(const QString &text, const QString &name = QString())
+    {
+        auto *label = new QLabel(text, FContent);
+        if (!name.isEmpty()) {
+            label->setObjectName(name);
+            FControls.Labels.insert(name, label);
+        }
+        if (text.size() > WrapChars) {
+            label->setWordWrap(true);
+            label->setMinimumWidth(charsWidth(WrapChars - 8));
+        }
+        return label;
+    }
+
+    void addEdit(const TDesignControl &c)
+    {
+        QLineEdit *box = CreateTextBox(FControls, c.Name, c.DesignText, FContent);
+        if (!c.Hint.isEmpty())
+            box->setToolTip(c.Hint);
+
+        if (FDeviationOf == c.Name) {
+            // the "СКО" box of the input on this row
+            QLabel *label = captionLabel(c.Caption, c.LabelName);
+            label->setBuddy(box);
+            box->setFixedWidth(charsWidth(DeviationChars));
+            FGrid->addWidget(label, FLastRow, DeviationCaptionColumn, Qt::AlignRight);
+            FGrid->addWidget(box, FLastRow, DeviationColumn, Qt::AlignLeft);
+            FMain << box;
+            FDeviationOf.clear();
+            return;
+        }
+        FDeviationOf = c.Deviation;
+
+        if (c.GroupStyle == TDesignGroupStyle::Frame) {
+            if (!FFrame || FFrame->title() != c.Group) {
+                FFrame = new QGroupBox(c.Group, FContent);
+                FFrameRow = new QHBoxLayout(FFrame);
+                FFrameRow->setSpacing(8);
+                FFrameRow->addStretch(1);
+                FLastRow = FRow;
+                FGrid->addWidget(FFrame, FRow++, CaptionColumn, 1, Columns);
+            }
+            QLabel *label = captionLabel(c.Caption, c.LabelName);
+            label->setBuddy(box);
+            box->setFixedWidth(charsWidth(ValueChars));
+            FFrameRow->insertWidget(FFrameRow->count() - 1, label);
+            FFrameRow->insertWidget(FFrameRow->count() - 1, box);
+            FFrameRow->insertSpacing(FFrameRow->count() - 1, 12);
+            FMain << box;
+            return;
+        }
+
+        if (c.GroupStyle == TDesignGroupStyle::Above) {
+            auto *above = new QLabel(c.Group, FContent);
+            FGrid->addWidget(above, FRow++, CaptionColumn, 1, Columns);
+        }
+        const QString caption = c.GroupStyle == TDesignGroupStyle::TwoLine ? c.Group + u'\n' + c.Caption : c.Caption;
+        QLabel *label = captionLabel(caption, c.LabelName);
+        label->setBuddy(box);
+        box->setFixedWidth(charsWidth(c.Name == u"Edit33" ? WideChars : ValueChars));
+
+        auto *value = new QHBoxLayout;
+        value->setSpacing(2);
+        value->addWidget(box);
+        if (!c.UpDown.isEmpty()) {
+            auto *upDown = new TUpDown(c.UpDown, box, c.UpDownMin, c.UpDownMax, FContent);
+            upDown->setAccessibleName(c.Caption);
+            FControls.UpDowns.insert(c.UpDown, upDown);
+            value->addWidget(upDown);
+        }
+        value->addStretch(1);
+        FLastRow = FRow;
+        FGrid->addWidget(label, FRow, CaptionColumn);
+        FGrid->addLayout(value, FRow++, ValueColumn);
+        FMain << box;
+    }
+
+    void addRadioGroup(const TDesignControl &c)
+    {
+        TRadioGroup *group = CreateRadioGroup(FControls, c, FContent);
+        QList<QWidget *> items;
+        for (int i = 0; i < group->Count(); ++i)
+            items << group->Item(i);
+        if (c.Column == 1) {
+            FSide->addWidget(group, 0, Qt::AlignTop);
+            FSideFocus << items;
+        } else {
+            FGrid->addWidget(group, FRow++, CaptionColumn, 1, Columns, Qt::AlignLeft);
+            FMain << items;
+        }
+    }
+
+    void addCheckBox(const TDesignControl &c)
+    {
+        QCheckBox *box = CreateCheckBox(FControls, c, FContent);
+        FMain << box;
+        if (c.SameRow) {
+            FGrid->addWidget(box, FLastRow, ExtraColumn);
+            return;
+        }
+        if (c.GroupStyle == TDesignGroupStyle::Lead) {
+            if (FLeadGroup != c.Group) {
+                FLeadGroup = c.Group;
+                FGrid->addWidget(new QLabel(c.Group, FContent), FRow, CaptionColumn);
+                FLeadRow = new QHBoxLayout;
+                FLeadRow->setSpacing(18);
+                FLeadRow->addStretch(1);
+                FGrid->addLayout(FLeadRow, FRow++, ValueColumn, 1, Columns - ValueColumn);
+            }
+            FLeadRow->insertWidget(FLeadRow->count() - 1, box);
+            return;
+        }
+        FLeadGroup.clear();
+        FLastRow = FRow;
+        FGrid->addWidget(box, FRow++, CaptionColumn, 1, Columns);
+    }
+
+    void addFactor(const TDesignControl &c)
+    {
+        auto *caption = new QLabel(c.Caption, FContent);
+        auto *value = new QLabel(c.DesignText, FContent);
+        value->setObjectName(c.Name);
+        value->setAccessibleName(c.Caption);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setMinimumWidth(charsWidth(ValueChars));
+        // The program writes the factor values; a language switch must leave them standing.
+        value->setProperty("corvaneRuntimeText", true);
+        FControls.Labels.insert(c.Name, value);
+        FGrid->addWidget(caption, FRow, CaptionColumn);
+        FGrid->addWidget(value, FRow++, ValueColumn);
+    }
+
+    void addButtonRow()
+    {
+        if (FButtons.isEmpty())
+            return;
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        for (QPushButton *button : std::as_const(FButtons)) {
+            button->setMinimumWidth(charsWidth(12));
+            row->addWidget(button);
+            FMain << button;
+        }
+        row->addStretch(1);
+        FGrid->addLayout(row, FRow++, CaptionColumn, 1, Columns);
+        FButtons.clear();
+    }
+
+    TControls &FControls;
+    int FPage;
+    QWidget *FContent;
+    QHBoxLayout *FOuter;
+    QGridLayout *FGrid;
+    QHBoxLayout *FSide;
+    int FRow = 0;
+    int FLastRow = 0;
+    QString FDeviationOf;
+    QGroupBox *FFrame = nullptr;
+    QHBoxLayout *FFrameRow = nullptr;
+    QString FLeadGroup;
+    QHBoxLayout *FLeadRow = nullptr;
+    QList<QPushButton *> FButtons;
+    QList<QWidget *> FMain, FSideFocus;
+    bool FHasGrid = false;
+};
+
+QWidget *scrolling(QWidget *content, const QString &name)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(name);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
+} // namespace
+
+QTabWidget *BuildPages(TControls &controls, QWidget *parent)
+{
+    auto *pages = new QTabWidget(parent);
+    pages->setObjectName(u"PageControl1"_s);
+    pages->setUsesScrollButtons(true);
+    pages->setDocumentMode(false);
+
+    for (int page = 1; page <= DesignPages().size(); ++page) {
+        TPageForm form(controls, page);
+        for (const TDesignControl &c : DesignControls())
+            if (c.Page == page && !c.Hidden) {
+                form.Add(c);
+                if (c.Name == u"Edit34")
+                    form.AddPalletRow();
+            }
+        switch (page) {
+        case 1:
+            form.AddGrid(u"DBGrid2"_s, u"Сохранённые ящики"_s);
+            break;
+        case 7:
+            form.AddGrid(u"DBGrid1"_s, u"Композиция"_s);
+            break;
+        case 10:
+            form.AddGrid(u"DBGrid3"_s, u"Цены"_s);
+            break;
+        default:
+            break;
+        }
+        const TDesignPage &design = DesignPages().at(page - 1);
+        QWidget *sheet = scrolling(form.Finish(), design.Name);
+        pages->addTab(sheet, design.Caption);
+    }
+    pages->setCurrentIndex(0);
+    return pages;
+}

@@ -1,0 +1,172 @@
+// corvane-cli duty: the watch-folder duty without a display, for services and cron.
+#include "CliCommands.h"
+#include "CliState.h"
+
+#include "StressDuty.h"
+#include "StressErrors.h"
+#include "StressIniFile.h"
+#include "StressJsonInput.h"
+#include "StressJsonWriter.h"
+#include "StressLocalization.h"
+#include "StressReport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The report text of one request: the same lines the window's report holds.
+QString dutyReportText(const TStressEngine &engine, const TCalcFlowOptions &flow, const TCalcFlowResult &result)
+{
+    TReportInput input;
+    input.Engine = &engine;
+    input.PalletLText = flow.PalletLText;
+    input.PalletBText = flow.PalletBText;
+    input.GostLoadEdition = flow.GostLoadEdition;
+    input.Rows = result.Rows;
+    input.Time = QDateTime::currentDateTime();
+    return CalculationReport(BuildReportLines(input));
+}
+
+QByteArray outcomeJson(const TDutyOutcome &outcome)
+{
+    TJsonWriter w;
+    w.beginObject().member(u"ok", outcome.Error.isEmpty()).member(u"request", outcome.Request);
+    w.key(u"report");
+    outcome.Report.isEmpty() ? w.null() : w.value(outcome.Report);
+    w.key(u"archive");
+    outcome.Archive.isEmpty() ? w.null() : w.value(outcome.Archive);
+    if (!outcome.Error.isEmpty())
+        w.member(u"error", outcome.Error);
+    w.endObject();
+    return w.text();
+}
+
+// SIGTERM and SIGINT only write a byte into this pipe; the event loop reads it between polls,
+// so the request at hand is finished (or rolled back) before the program ends.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onStopSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void installStopSignals()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw EDataError(qt_error_string(errno));
+    struct sigaction action{};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+int runDuty(const QStringList &arguments)
+{
+    return RunStateCommand(u"duty"_s, [&]() -> int {
+        QStringList args = arguments;
+        const bool once = args.removeAll(u"--once"_s) > 0;
+        QList<QPair<QString, QString>> taken;
+        const TCliStateOptions options = ParseStateOptions(args, {u"--language"_s, u"--base"_s}, taken);
+        if (!args.isEmpty())
+            throw TUsageError(u"unexpected argument "_s + args.first());
+        QString base = QCoreApplication::applicationDirPath();
+        for (const auto &[name, value] : taken) {
+            if (name == u"--base") {
+                base = value;
+            } else {
+                if (!LanguageCodes().contains(value, Qt::CaseInsensitive))
+                    throw TUsageError(u"--language: one of "_s + LanguageCodes().join(u", "_s) + u" expected"_s);
+                SetLanguage(value);
+            }
+        }
+
+        TCliSession session(options);
+        TIniFile ini;
+        if (!options.SettingsFile.isEmpty())
+            ini = TIniFile::load(options.SettingsFile);
+        const TDutySettings settings = ReadDutySettings(ini);
+        if (!settings.Enabled)
+            throw TUsageError(u"duty is switched off in the settings ([Duty] Enabled=0)"_s);
+
+        TDutyWatcher watcher;
+        watcher.BaseDir = ResolveDutyFolder(base, QDir::currentPath());
+        CreateDefaultDutyFolders(settings, watcher.BaseDir);
+
+        // Every request starts from the same inputs: the STATE, never the previous request.
+        const TStressEngine start = session.Engine;
+        const TCalcFlowOptions flow = session.FlowOptions(false);
+        // For the kill test: stop right after the claim so that it can be killed there.
+        const bool stopAfterClaim = qEnvironmentVariableIsSet("CORVANE_DUTY_STOP_AFTER_CLAIM");
+        watcher.Calculate = [&](const QString &request) {
+            if (stopAfterClaim)
+                ::raise(SIGSTOP);
+            session.Engine = start;
+            TBoxInput input;
+            ParseBoxInput(request, input);
+            ApplyBoxInputValues(input, session.Engine);
+            return dutyReportText(session.Engine, flow, RunCalculationFlow(session.Engine, flow));
+        };
+        QString suspension;
+        watcher.OnError = [&](const QString &message) {
+            suspension = message;
+            QCoreApplication::exit(1);
+        };
+        watcher.OnNotice = [](const QString &message) {
+            QTextStream(stderr) << "corvane-cli duty: " << message << Qt::endl;
+        };
+        watcher.OnProcessed = [](const TDutyOutcome &outcome) { PrintJson(outcomeJson(outcome)); };
+
+        installStopSignals();
+        try {
+            watcher.Apply(settings);
+        } catch (const EStressError &e) {
+            throw TUsageError(e.message());
+        }
+
+        int status = 0;
+        if (once) {
+            watcher.Poll();
+            QCoreApplication::sendPostedEvents();
+            status = suspension.isEmpty() ? 0 : 1;
+        } else {
+            QSocketNotifier stop(signalPipe[0], QSocketNotifier::Read);
+            QObject::connect(&stop, &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, &watcher, &TDutyWatcher::Poll); // no wait for the first tick
+            status = QCoreApplication::exec();
+        }
+        if (!suspension.isEmpty()) {
+            QTextStream(stderr) << suspension << Qt::endl;
+            status = 1;
+        }
+        return status;
+    });
+}
+
+const CliRegistration registration{
+    u"duty"_s,
+    u"duty    [STATE] [--base DIR] [--language CODE] [--once]\n"
+    u"          watch the folder of the [Duty] section of --settings (folders relative to\n"
+    u"          --base, default the program folder); one JSON line per request; exit 1 when\n"
+    u"          duty is suspended, 2 for bad settings"_s,
+    u"watch a folder for box requests and answer each with a PDF report, as Corvane's duty mode"_s,
+    &runDuty};
+
+} // namespace

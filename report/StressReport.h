@@ -1,0 +1,72 @@
+#pragma once
+
+#include "StressCalcFlow.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TStressEngine;
+
+// The report of one completed calculation: its text lines, and the file that holds them.
+// The window, the duty mode and corvane-cli all build the lines here, from the same input.
+
+// Everything the report describes, as it stands right after the calculation.
+struct TReportInput
+{
+    // The engine with its value slots after the calculation; its `fdm` store supplies the
+    // selected papers of a composition. Required.
+    const TStressEngine *Engine = nullptr;
+    QString PalletLText;            // texts of the pallet size boxes, as typed
+    QString PalletBText;
+    int GostLoadEdition = 1990;     // 1990 or 2014
+    bool Series = false;            // the calculation was a statistical series
+    qint32 Seed = 0;                // generator state the series started from
+    QList<TResultRow> Rows;         // the result rows the list shows, in order
+    QDateTime Time;                 // the calculation's local time, for the date line
+    QLocale Locale = QLocale::system(); // its short date and long time format
+};
+
+// The report lines in the active language; the first line is the title, an empty line is a
+// blank line. Fails with the number reader's message when a deviation text is no number
+// (inputs reach the report validated, so a calculation never sees that).
+QStringList BuildReportLines(const TReportInput &input);
+
+// The caption and the value of a result row as the results list shows them.
+QString ResultRowCaption(const TResultRow &row);
+QString ResultRowValue(const TResultRow &row);
+
+// The whole report as one text: every line followed by CR LF.
+QString CalculationReport(const QStringList &lines);
+
+// The local time that names a report file; tests put a fixed one in.
+using TReportClock = std::function<QDateTime()>;
+// Opens a saved report in the user's PDF viewer; false when that failed.
+using TReportOpener = std::function<bool(const QString &fileName)>;
+
+// "yyyymmdd-hhnnss-zzz" of a local time.
+QString ReportFileStamp(const QDateTime &time);
+
+// Writes the lines with SaveReportPdf as "Corvane-<stamp>.pdf" in `folder` (created when
+// missing); when that name exists, "-1", "-2", ... go before ".pdf" until the name is free.
+// Returns the file path. File-system and writer failures propagate (EStressError).
+QString SaveReportToFolder(const QStringList &lines, const QString &folder, const TReportClock &clock = {});
+
+// What the "Отчёт" button shows after SaveAndOpenReport.
+struct TReportSaveOutcome
+{
+    QString FileName;    // the saved file, empty when nothing was written
+    QString Information; // for an information box: there was no report to save
+    QString Error;       // for an error box: writing or opening failed
+};
+
+// The "Отчёт" button: without lines nothing is written and Information says
+// "Сначала выполните расчёт."; otherwise the file is saved into `folder` (the user folder's
+// "reports") and opened. A failed write puts the failure's message into Error; a file that
+// was written but could not be opened stays, and Error says so with its path.
+TReportSaveOutcome SaveAndOpenReport(const QStringList &lines, const QString &folder, const TReportOpener &open,
+                                     const TReportClock &clock = {});

@@ -1,0 +1,278 @@
+// corvane-cli duty and batch as services and scripts run them: real processes, real folders.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Cli = QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli");
+
+QByteArray boxRequest(int length, const QByteArray &more = {})
+{
+    return R"({"dimensionsMm": {"length": )" + QByteArray::number(length)
+           + R"(, "width": 300, "height": 200}, "profile": "C")" + more + "}";
+}
+
+// Waits up to a generous limit for a condition that a running process brings about.
+bool eventually(const std::function<bool()> &condition, int seconds = 120)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > seconds * 1000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QList<QJsonObject> jsonLines(const QByteArray &out)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).object();
+    return lines;
+}
+
+class CliDutyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(path(u"in"_s));
+        writeSettings("Seconds=1\r\n");
+    }
+
+    QString path(const QString &relative) const { return work.filePath(relative); }
+    void write(const QString &relative, const QByteArray &bytes)
+    {
+        QFile f(path(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString &file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList files(const QString &relative) const
+    {
+        return QDir(path(relative)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    void writeSettings(const QByteArray &more)
+    {
+        // The first of two equal keys counts: `more` wins.
+        write(u"settings.ini"_s, "[Duty]\r\n" + more + "InputDir=in\r\nReportDir=reports\r\nArchiveDir=archive\r\n");
+    }
+    QStringList dutyArgs(const QStringList &more = {}) const
+    {
+        return QStringList{u"duty"_s, u"--settings"_s, path(u"settings.ini"_s), u"--base"_s, work.path(),
+                           u"--userdata"_s, userDir.path()}
+               + more;
+    }
+    // Runs to the end: exit status, stdout, stderr.
+    std::tuple<int, QByteArray, QByteArray> run(const QStringList &args, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.start(Cli, args);
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    void startDuty(QProcess &p, bool stopAfterClaim = false)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (stopAfterClaim)
+            env.insert(u"CORVANE_DUTY_STOP_AFTER_CLAIM"_s, u"1"_s);
+        p.setProcessEnvironment(env);
+        p.start(Cli, dutyArgs());
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    bool claimed() const
+    {
+        const QStringList names = files(u"in"_s);
+        return names.size() == 1 && names.first().startsWith(u"input.json.processing-"_s);
+    }
+
+    QTemporaryDir work;
+    QTemporaryDir userDir;
+};
+
+TEST_F(CliDutyTest, OnePollAndItsExitStatus)
+{
+    auto [status, out, err] = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 0) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty()); // nothing to do
+
+    write(u"in/input.json"_s, boxRequest(400));
+    std::tie(status, out, err) = run(dutyArgs({u"--once"_s, u"--language"_s, u"en"_s}));
+    EXPECT_EQ(status, 0) << err.toStdString();
+    QList<QJsonObject> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString();
+    EXPECT_TRUE(lines.first().value(u"ok").toBool());
+    EXPECT_EQ(lines.first().value(u"request").toString(), path(u"in/input.json"_s));
+    EXPECT_TRUE(read(lines.first().value(u"report").toString()).startsWith("%PDF-"));
+    EXPECT_EQ(read(lines.first().value(u"archive").toString()), boxRequest(400));
+    EXPECT_TRUE(files(u"in"_s).isEmpty());
+
+    write(u"in/input.json"_s, "{oops");
+    std::tie(status, out, err) = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(err.contains(u"Дежурство приостановлено: Ожидается корректный объект JSON."_s.toUtf8())) << err.toStdString();
+    lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines.first().value(u"ok").toBool());
+    EXPECT_EQ(read(path(u"in/input.json"_s)), "{oops");
+
+    // clang-format off
+    const struct { QByteArray settings; QStringList more; QByteArray message; } bad[] = {
+        {"Seconds=0\r\n",     {}, u"Интервал должен быть от 1 до 3600 секунд."_s.toUtf8()},
+        {"FileName=in.txt\r\n", {}, u"Укажите имя файла JSON без пути и маски, например input.json."_s.toUtf8()},
+        {"InputDir=none\r\n", {}, u"Каталог наблюдения не существует."_s.toUtf8()},
+        {"Enabled=0\r\n",     {}, "Enabled=0"},
+        {"Seconds=1\r\n",     {u"--language"_s, u"xx"_s}, "--language"},
+        {"Seconds=1\r\n",     {u"extra"_s}, "unexpected argument"},
+    };
+    // clang-format on
+    for (const auto &c : bad) {
+        writeSettings(c.settings);
+        std::tie(status, out, err) = run(dutyArgs(c.more));
+        EXPECT_EQ(status, 2) << c.settings.toStdString();
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
+}
+
+TEST_F(CliDutyTest, KilledAfterTheClaimTheRequestComesBackOnRestart)
+{
+    write(u"in/input.json"_s, boxRequest(400));
+    QProcess first;
+    startDuty(first, true); // stops itself right after the claim
+    ASSERT_TRUE(eventually([this] { return claimed(); }));
+    ::kill(pid_t(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished());
+    EXPECT_TRUE(claimed()) << "killed after the claim";
+    EXPECT_TRUE(files(u"reports"_s).isEmpty());
+
+    auto [status, out, err] = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 0) << err.toStdString();
+    const QList<QJsonObject> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString();
+    EXPECT_TRUE(lines.first().value(u"ok").toBool());
+    EXPECT_EQ(read(lines.first().value(u"archive").toString()), boxRequest(400));
+    EXPECT_TRUE(files(u"in"_s).isEmpty());
+    EXPECT_EQ(files(u"reports"_s).size(), 1);
+}
+
+TEST_F(CliDutyTest, TerminationFinishesTheRequestAtHand)
+{
+    write(u"in/input.json"_s, boxRequest(400));
+    QProcess duty;
+    startDuty(duty, true);
+    ASSERT_TRUE(eventually([this] { return claimed(); }));
+    ASSERT_TRUE(eventually([&] { // stopped in the middle of the request
+        QFile stat(u"/proc/%1/stat"_s.arg(duty.processId()));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T ");
+    }));
+    ::kill(pid_t(duty.processId()), SIGTERM);
+    ::kill(pid_t(duty.processId()), SIGCONT);
+    ASSERT_TRUE(duty.waitForFinished(120000));
+    EXPECT_EQ(duty.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(duty.exitCode(), 0) << duty.readAllStandardError().toStdString();
+    EXPECT_EQ(jsonLines(duty.readAllStandardOutput()).size(), 1);
+    EXPECT_TRUE(files(u"in"_s).isEmpty());
+    EXPECT_EQ(files(u"reports"_s).size(), 1);
+    EXPECT_EQ(files(u"archive"_s).size(), 1);
+}
+
+TEST_F(CliDutyTest, TwoWatchersAnswerEveryRequestOfAProducer)
+{
+    QProcess a, b;
+    startDuty(a);
+    startDuty(b);
+    // The producer's rule: write under another name, rename to the watched name once free.
+    QSet<QByteArray> sent;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray request = boxRequest(300 + i, R"(, "description": "box )" + QByteArray::number(i) + '"');
+        const QString temporary = u"in/.producer-%1.tmp"_s.arg(i);
+        write(temporary, request);
+        sent.insert(request);
+        const QByteArray from = QFile::encodeName(path(temporary)), to = QFile::encodeName(path(u"in/input.json"_s));
+        ASSERT_TRUE(eventually([&] {
+            return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+        })) << "request " << i << " never found the name free";
+    }
+    ASSERT_TRUE(eventually([this] { return files(u"archive"_s).size() == 50 && files(u"in"_s).isEmpty(); }, 300))
+        << files(u"archive"_s).size() << " archived";
+    for (QProcess *p : {&a, &b}) {
+        ::kill(pid_t(p->processId()), SIGTERM);
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+
+    QSet<QByteArray> archived;
+    for (const QString &name : files(u"archive"_s))
+        archived.insert(read(path(u"archive/"_s + name)));
+    EXPECT_EQ(archived, sent);
+    EXPECT_EQ(files(u"reports"_s).size(), 50);
+    const QList<QJsonObject> answers = jsonLines(a.readAllStandardOutput()) + jsonLines(b.readAllStandardOutput());
+    EXPECT_EQ(answers.size(), 50);
+    for (const QJsonObject &answer : answers)
+        EXPECT_TRUE(answer.value(u"ok").toBool());
+}
+
+TEST_F(CliDutyTest, BatchAnswersEveryLineInOrder)
+{
+    const QByteArray good = boxRequest(400, R"(, "currency": "руб")");
+    const QByteArray input = good + "\n"
+                             "{oops\n"
+                             "\n"
+                             "/etc/passwd\n"
+                             R"({"length": 400, "width": 300, "height": 0})" "\r\n"
+                             + boxRequest(400, R"(, "corvane": {"humidityPercent": 101})") + "\n"
+                             + boxRequest(500); // no final line break
+    auto [status, out, err] = run({u"batch"_s, u"--userdata"_s, userDir.path()}, input);
+    EXPECT_EQ(status, 1) << err.toStdString();
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 6) << out.toStdString();
+
+    // A good line answers exactly as calc does.
+    auto [calcStatus, calcOut, calcErr] = run({u"calc"_s, u"--userdata"_s, userDir.path(), u"--request"_s, QString::fromUtf8(good)});
+    EXPECT_EQ(lines.at(0), calcOut.trimmed());
+    EXPECT_EQ(lines.at(1), u"{\"ok\":false,\"error\":\"Ошибка входного JSON: Ожидается корректный объект JSON.\"}"_s.toUtf8());
+    EXPECT_EQ(lines.at(2), u"{\"ok\":false,\"error\":\"Ошибка входного JSON: Ожидается корректный объект JSON.\"}"_s.toUtf8());
+    EXPECT_EQ(lines.at(3), u"{\"ok\":false,\"error\":\"Ошибка входного JSON: Размер должен быть положительным: height\"}"_s.toUtf8());
+    EXPECT_EQ(lines.at(4), u"{\"ok\":false,\"error\":\"Расчёт не выполнен: Влажность, %: допустимый диапазон 0 .. 100\"}"_s.toUtf8());
+    // Each request starts from the same inputs: the currency of the first does not stay.
+    const QJsonObject last = QJsonDocument::fromJson(lines.at(5)).object();
+    EXPECT_TRUE(last.value(u"ok").toBool());
+    EXPECT_TRUE(last.value(u"labels").toObject().value(u"Label65").toString().endsWith(u" $"))
+        << lines.at(5).toStdString();
+    std::tie(calcStatus, calcOut, calcErr) = run({u"calc"_s, u"--userdata"_s, userDir.path(), u"--request"_s, QString::fromUtf8(boxRequest(500))});
+    EXPECT_EQ(lines.at(5), calcOut.trimmed());
+
+    std::tie(status, out, err) = run({u"batch"_s, u"--userdata"_s, userDir.path()}, good + "\n" + good + "\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.count('\n'), 2);
+}
+
+} // namespace

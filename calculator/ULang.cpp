@@ -171,6 +171,23 @@ QString DefaultConfigDir()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
+#ifndef TRENOVA_LANG_DIR_FROM_BIN
+#define TRENOVA_LANG_DIR_FROM_BIN "../share/trenova/lang"
+#endif
+
+QString LanguageDirFor(const QString &programFile)
+{
+    const QString programDir = QFileInfo(programFile).absolutePath();
+    const QStringList pattern{u"lang_*.ini"_s};
+    if (!QDir(programDir).entryList(pattern, QDir::Files).isEmpty())
+        return programDir;
+    const QString installed =
+        QDir::cleanPath(QDir(programDir).filePath(QString::fromUtf8(TRENOVA_LANG_DIR_FROM_BIN)));
+    if (!QDir(installed).entryList(pattern, QDir::Files).isEmpty())
+        return installed;
+    return programDir;
+}
+
 QString ReadLanguageSetting(const QString &settingsFile, const QString &def)
 {
     TLangIni settings;
@@ -192,7 +209,9 @@ bool WriteLanguageSetting(const QString &settingsFile, const QString &code, QStr
                 text.remove(0, 1);
             if (text.contains(u"\r\n"_s))
                 eol = u"\r\n"_s;
+            // Lines break where the reader breaks them, a lone CR included.
             text.replace(u"\r\n"_s, u"\n"_s);
+            text.replace(u'\r', u'\n');
             if (text.endsWith(u'\n'))
                 text.chop(1);
             if (!text.isEmpty())
@@ -431,12 +450,12 @@ TLanguageController::TLanguageController(const QString &mainFormName, const TLan
 {
     const QString programFile =
         options.ProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : options.ProgramFile;
-    FLanguageDir = QFileInfo(programFile).absolutePath();
+    FLanguageDir = LanguageDirFor(programFile);
     FSettingsFile = SettingsFileFor(programFile, options.ConfigDir.isEmpty() ? DefaultConfigDir() : options.ConfigDir);
 
     QString code = options.SystemCode.isEmpty() ? SystemLanguageCode() : options.SystemCode;
     // A read-only program folder may still ship a settings file; the user's own one wins.
-    const QString besideProgram = SettingsFileFor(programFile, FLanguageDir);
+    const QString besideProgram = SettingsFileFor(programFile, QFileInfo(programFile).absolutePath());
     const QString readFrom = QFileInfo::exists(FSettingsFile) ? FSettingsFile : besideProgram;
     if (QFileInfo::exists(readFrom))
         code = ReadLanguageSetting(readFrom, code);

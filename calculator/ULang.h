@@ -2,7 +2,8 @@
 
 // Trenova's interface languages.
 //
-// Language files "lang_<code>.ini" lie beside the program. Their sections are
+// Language files "lang_<code>.ini" lie beside the program, or in the installed data
+// folder (LanguageDirFor). Their sections are
 // window and component names, not source texts:
 //
 //   [Language]            Name=<name shown in the Language menu>
@@ -95,6 +96,11 @@ QString SettingsFileFor(const QString &programFile, const QString &configDir);
 // configDir for SettingsFileFor: the user's configuration folder.
 QString DefaultConfigDir();
 
+// The folder of the language files: the program's own folder while it holds any (a build
+// folder, a copy the user unpacked), else the installed data folder, "share/trenova/lang"
+// of the prefix whose "bin" holds the program; the program's folder when neither has any.
+QString LanguageDirFor(const QString &programFile);
+
 // Reads Interface/Language of a settings file; def when the file or key is missing.
 QString ReadLanguageSetting(const QString &settingsFile, const QString &def);
 // Writes Interface/Language, keeping every other line of the file; creates the
@@ -104,7 +110,7 @@ bool WriteLanguageSetting(const QString &settingsFile, const QString &code, QStr
 // Where a controller looks; empty fields take the defaults.
 struct TLanguageOptions
 {
-    QString ProgramFile; // default QCoreApplication::applicationFilePath(); its folder holds lang_*.ini
+    QString ProgramFile; // default QCoreApplication::applicationFilePath(); LanguageDirFor it
     QString ConfigDir;   // default DefaultConfigDir()
     QString SystemCode;  // default SystemLanguageCode()
 };

@@ -130,7 +130,9 @@ bool parseInt32(const QString &text, qint32 &v)
 bool validFieldName(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.\\-]*$"));
-    return re.match(name).hasMatch();
+    // A row attribute named "xmlns" is read back as a namespace declaration: its values
+    // would be lost between a save and the next load.
+    return re.match(name).hasMatch() && name != u"xmlns";
 }
 
 QString quoted(const QString &s)

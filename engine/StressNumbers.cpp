@@ -181,9 +181,11 @@ void NormalizeGrade(const QString &text, QString &result)
     s.reserve(trimmedText.size());
     for (QChar c : trimmedText) {
         const char16_t u = c.unicode();
-        // 2. Drop blanks, control characters and every kind of dash.
-        if (u <= 32 || u == u'-' || u == 0x00A0 || u == 0x2010 || u == 0x2011 || u == 0x2013
-            || u == 0x2014 || u == 0x2212)
+        // 2. Drop blanks, control characters and every kind of dash. DEL and the C1 controls
+        // count as control characters here as in the trimming of step 1, so that a grade
+        // normalises to a text that stays as it is.
+        if (isBlankOrControl(c) || u == u'-' || u == 0x00A0 || u == 0x2010 || u == 0x2011
+            || u == 0x2013 || u == 0x2014 || u == 0x2212)
             continue;
         if (u >= u'a' && u <= u'z')
             c = QChar(char16_t(u - u'a' + u'A'));

@@ -1,13 +1,17 @@
-// Draws the Trenova artwork: header strip, splash picture and program icon.
+// Draws the Trenova artwork: header strip, splash picture and program icon (in the desktop's
+// sizes and as SVG).
 // Usage: trenova_artwork <output folder>
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -135,21 +139,58 @@ QImage Splash()
     return img;
 }
 
-QImage Icon()
+// The program icon on a 256 x 256 canvas; every size and the SVG come from this one drawing.
+// The tile is filled as a rounded path (no clipping) so that the SVG holds it as drawn.
+void DrawIcon(QPainter &p)
 {
-    QImage img(256, 256, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(8, 8, 240, 240);
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(8, 8, 240, 240), 44, 44);
-    p.setClipPath(frame);
-    Background(p, QRectF(8, 8, 240, 240));
+    frame.addRoundedRect(tile, 44, 44);
+    QLinearGradient g(tile.topLeft(), tile.bottomRight());
+    g.setColorAt(0, QColor(0x0f, 0x3d, 0x5c));
+    g.setColorAt(1, QColor(0x1f, 0x6f, 0x8b));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(frame);
     Box(p, QPointF(52, 222), 110, 80, 70);
     Box(p, QPointF(52, 152), 110, 80, 70);
     Arrow(p, QPointF(120, 60), 40, 24, QColor(0xff, 0xb3, 0x47));
+}
+
+QImage Icon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.scale(size / 256.0, size / 256.0);
+    DrawIcon(p);
     p.end();
     return img;
+}
+
+bool SaveIconSvg(const QString &fileName)
+{
+    QSvgGenerator svg;
+    svg.setFileName(fileName);
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRect(0, 0, 256, 256));
+    svg.setTitle(u"Trenova"_s);
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    DrawIcon(p);
+    if (!p.end())
+        return false;
+    // The generator sizes the picture in millimetres; an icon is sized in pixels.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.replace(QRegularExpression(u"<svg width=\"[^\"]*\" height=\"[^\"]*\""_s),
+                 u"<svg width=\"256\" height=\"256\""_s);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
 }
 
 } // namespace
@@ -158,8 +199,12 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    const bool ok = Header().save(out.filePath(u"trenova-header.png"_s))
-                    && Splash().save(out.filePath(u"trenova-splash.png"_s))
-                    && Icon().save(out.filePath(u"trenova-icon.png"_s));
+    bool ok = Header().save(out.filePath(u"trenova-header.png"_s))
+              && Splash().save(out.filePath(u"trenova-splash.png"_s))
+              && Icon(256).save(out.filePath(u"trenova-icon.png"_s))
+              && SaveIconSvg(out.filePath(u"trenova-icon.svg"_s));
+    // The desktop's icon sizes.
+    for (const int size : {16, 32, 48, 128, 256})
+        ok = ok && Icon(size).save(out.filePath(u"trenova-icon-%1.png"_s.arg(size)));
     return ok ? 0 : 1;
 }

@@ -145,6 +145,13 @@ TEST_F(LanguageFolder, LanguageSettingKeepsTheRestOfTheFile)
     EXPECT_FALSE(WriteLanguageSetting(Path(u"trenova.ini/x/new.ini"_s), u"de"_s, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadLanguageSetting(Path(u"missing.ini"_s), u"fr"_s), u"fr"_s);
+
+    // Found by fuzzing: lone CR line breaks, which the reader splits on, hid the following
+    // section from the writer, so the choice landed in [Other] and was not read back.
+    WriteFile(file, "[Interface]\rTheme=dark\r[Other]\rx=1\r");
+    ASSERT_TRUE(WriteLanguageSetting(file, u"kk"_s));
+    EXPECT_EQ(ReadLanguageSetting(file, u"en"_s), u"kk"_s);
+    EXPECT_EQ(ReadFile(file), QByteArray("[Interface]\nTheme=dark\nLanguage=kk\n[Other]\nx=1\n"));
 }
 
 TEST_F(LanguageFolder, LangTextFallsBackToItsDefault)
@@ -185,6 +192,28 @@ TEST_F(LanguageFolder, StartLanguageFromSettingsOrSystem)
         TLanguageController controller(u"FTrenova"_s, Options(c.System));
         EXPECT_EQ(controller.LangCode(), c.Expected) << c.Name;
     }
+}
+
+// An installed program ("<prefix>/bin/trenova") finds the files in "<prefix>/share/trenova/lang";
+// files beside the program (a build folder) win.
+TEST_F(LanguageFolder, InstalledProgramFindsTheLanguageFilesOfItsPrefix)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(u"bin"_s)) && QDir().mkpath(Path(u"share/trenova/lang"_s)));
+    const QString installed = QDir::cleanPath(Path(u"share/trenova/lang"_s));
+    WriteFile(installed + u"/lang_de.ini"_s, "[Language]\nName=Deutsch\n[Report]\nReportTitle=Bericht\n");
+    const TLanguageOptions options{Path(u"bin/trenova"_s), Path(u"config"_s), u"de"_s};
+
+    EXPECT_EQ(LanguageDirFor(options.ProgramFile), installed);
+    {
+        TLanguageController controller(u"FTrenova"_s, options);
+        EXPECT_EQ(controller.LanguageDir(), installed);
+        EXPECT_EQ(controller.LangCode(), u"de"_s);
+        EXPECT_EQ(controller.Text(u"Report"_s, u"ReportTitle"_s, u"Отчет"_s), u"Bericht"_s);
+    }
+
+    WriteFile(Path(u"bin/lang_en.ini"_s), "[Report]\nReportTitle=Report\n");
+    EXPECT_EQ(LanguageDirFor(options.ProgramFile), QDir::cleanPath(Path(u"bin"_s)));
+    EXPECT_EQ(LanguageDirFor(Path(u"opt/bin/trenova"_s)), QDir::cleanPath(Path(u"opt/bin"_s))); // neither has any
 }
 
 TEST_F(LanguageFolder, MenuListsTheFilesAndSwitchingRetranslates)

@@ -68,6 +68,10 @@ TEST(Dataset, FieldsByNameWithoutCase)
     other.AddFieldDef(QStringLiteral("SCTVar"), TFieldType::ftFloat);
     EXPECT_THROW(other.AddFieldDef(QStringLiteral("SCTvar"), TFieldType::ftFloat), EDataError);
     EXPECT_THROW(other.AddFieldDef(QStringLiteral("bad name"), TFieldType::ftFloat), EDataError);
+    // Found by fuzzing: a field named "xmlns" saved its values as a namespace declaration and
+    // came back empty from its own file.
+    EXPECT_THROW(other.AddFieldDef(QStringLiteral("xmlns"), TFieldType::ftWideString, 5), EDataError);
+    other.AddFieldDef(QStringLiteral("xmlnsX"), TFieldType::ftWideString, 5);
 }
 
 TEST(Dataset, TypedValuesAndNulls)
@@ -448,6 +452,9 @@ TEST(Dataset, BadXmlFailsNamingTheFileAndChangesNothing)
                   "неизвестный тип \"blob\"");
     expectFailure("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"F\" fieldtype=\"r8\"/>", "");
     expectFailure("<OTHER/>", "это не таблица");
+    expectFailure("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"xmlns\" fieldtype=\"string\"/></FIELDS>"
+                  "</METADATA></DATAPACKET>",
+                  "недопустимое имя поля \"xmlns\"");
     EXPECT_THROW(ds.LoadFromFile(dir.filePath(QStringLiteral("missing.xml"))), EDataError);
 }
 

@@ -135,6 +135,19 @@ TEST(NormalizeGrade, EveryDashAndSpace)
     EXPECT_EQ(grade(QStringLiteral("Т -\u00A0\u2013 2 4")), QStringLiteral("Т-24"));
 }
 
+// Found by fuzzing: a DEL or C1 control inside a grade was kept, but trimmed once it stood at
+// an end, so normalising the result gave another text.
+TEST(NormalizeGrade, ControlCharactersInsideAreDroppedAndTheResultIsStable)
+{
+    EXPECT_EQ(grade(QStringLiteral("Т\u007F22")), QStringLiteral("Т-22"));
+    EXPECT_EQ(grade(QStringLiteral("т\u008522")), QStringLiteral("Т-22"));
+    for (const QString &text : {QStringLiteral("-\u007F\u0000.\u0000\t\\\u007F"), QStringLiteral("a\u009Fb"),
+                                QStringLiteral("\u00A0\u0085Т-2\u007F2")}) {
+        const QString once = grade(text);
+        EXPECT_EQ(grade(once), once);
+    }
+}
+
 TEST(NormalizeGrade, OtherTextsUnchangedAfterStepThree)
 {
     EXPECT_EQ(grade(QStringLiteral("Т-22А")), QStringLiteral("Т22А"));

@@ -42,7 +42,8 @@ class THandoffDecoder
 public:
     enum class TState { NeedMore, Complete, Malformed };
 
-    // Takes bytes from the front of data, never more than wanted(); returns how many it took.
+    // Takes bytes from the front of data: the rest of the header and, once the header has
+    // passed its checks, at most the rest of the stated byte count. Returns how many it took.
     qsizetype feed(const char *data, qsizetype size);
     qsizetype feed(const QByteArray &bytes) { return feed(bytes.constData(), bytes.size()); }
 

@@ -22,19 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The message of the failure being handled.
-QString currentFailure()
-{
-    try {
-        throw;
-    } catch (const EStressError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return u"Неизвестная ошибка."_s;
-    }
-}
 
 } // namespace
 
@@ -62,7 +49,7 @@ int main(int argc, char **argv)
             return 0;
         }
     } catch (...) {
-        ShowStartError(nullptr, currentFailure());
+        ShowStartError(nullptr, CurrentFailureMessage());
         return 1;
     }
 
@@ -76,7 +63,7 @@ int main(int argc, char **argv)
         // Other copies find this one from now on, before its start-up request is calculated.
         ListenForHandoffs(instance, *window);
     } catch (...) {
-        ShowStartError(nullptr, currentFailure());
+        ShowStartError(nullptr, CurrentFailureMessage());
         return 1;
     }
     QObject::connect(window.get(), &TFStackingStrength::ClosedForGood, &app, &QCoreApplication::quit,
@@ -91,7 +78,7 @@ int main(int argc, char **argv)
         try {
             window->ImportRequest(options.Request);
         } catch (...) {
-            ShowStartError(window.get(), JsonInputFailurePrefix() + currentFailure()); // and runs on
+            ShowStartError(window.get(), JsonInputFailurePrefix() + CurrentFailureMessage()); // and runs on
         }
     }
 
@@ -99,7 +86,7 @@ int main(int argc, char **argv)
         try {
             window->StartDuty(); // the window stays hidden
         } catch (...) {
-            ShowStartError(nullptr, u"Дежурство приостановлено: "_s + currentFailure());
+            ShowStartError(nullptr, u"Дежурство приостановлено: "_s + CurrentFailureMessage());
             return 1;
         }
     } else {

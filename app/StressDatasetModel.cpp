@@ -112,12 +112,9 @@ bool TDatasetModel::setData(const QModelIndex &index, const QVariant &value, int
         const QString text = value.toString();
         FDataset.SetCellValue(index.row(), field, text.trimmed().isEmpty() ? QVariant() : QVariant(text));
         return true;
-    } catch (const EStressError &e) {
+    } catch (...) {
         if (OnError)
-            OnError(e.message());
-    } catch (const std::exception &e) {
-        if (OnError)
-            OnError(QString::fromLocal8Bit(e.what()));
+            OnError(CurrentFailureMessage());
     }
     return false;
 }

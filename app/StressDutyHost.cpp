@@ -102,17 +102,7 @@ void DutyItemClick(TFStackingStrength &w, bool on)
         ShowDutyState(w);
     } catch (...) {
         UpdateDutyItem(w);
-        QString reason;
-        try {
-            throw;
-        } catch (const EStressError &e) {
-            reason = e.message();
-        } catch (const std::exception &e) {
-            reason = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            reason = u"Неизвестная ошибка."_s;
-        }
-        const QString text = u"Дежурство приостановлено: "_s + reason;
+        const QString text = u"Дежурство приостановлено: "_s + CurrentFailureMessage();
         w.SetStatus(text);
         w.ShowMessage(QMessageBox::Critical, text);
     }

@@ -67,19 +67,6 @@ const QString EnterInputs = u"Введите исходные данные и в
 const QString SaveFailedPrefix = u"Не удалось сохранить данные: "_s;
 const QString PickFailedPrefix = u"Не удалось получить размеры: "_s;
 
-// The message of the failure being handled.
-QString currentFailure()
-{
-    try {
-        throw;
-    } catch (const EStressError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return u"Неизвестная ошибка."_s;
-    }
-}
 
 // Sets Loading for as long as it lives and puts back what it was.
 class TLoadingScope
@@ -331,7 +318,7 @@ void TFStackingStrength::Button9Click()
     try {
         RunCalculation(true);
     } catch (...) {
-        SetStatus(CalculationFailurePrefix(true) + currentFailure());
+        SetStatus(CalculationFailurePrefix(true) + CurrentFailureMessage());
         ShowMessage(QMessageBox::Critical, Status());
         return;
     }
@@ -348,7 +335,7 @@ void TFStackingStrength::CalculateWithMessages(bool series)
     try {
         RunCalculation(series);
     } catch (...) {
-        SetStatus(CalculationFailurePrefix(series) + currentFailure());
+        SetStatus(CalculationFailurePrefix(series) + CurrentFailureMessage());
         ShowMessage(QMessageBox::Critical, Status());
     }
 }
@@ -518,7 +505,7 @@ bool TFStackingStrength::FormClose()
         Store->Save();
         SaveSettings();
     } catch (...) {
-        ShowMessage(QMessageBox::Critical, SaveFailedPrefix + currentFailure());
+        ShowMessage(QMessageBox::Critical, SaveFailedPrefix + CurrentFailureMessage());
         return false;
     }
     if (DutyMode && !Exiting) {
@@ -731,7 +718,7 @@ void TFStackingStrength::ApplyBoxInput(const QString &request)
     try {
         RunCalculation(false);
     } catch (...) {
-        SetStatus(CalculationFailurePrefix(false) + currentFailure());
+        SetStatus(CalculationFailurePrefix(false) + CurrentFailureMessage());
         throw;
     }
 }
@@ -800,7 +787,7 @@ void TFStackingStrength::CollectPick()
             return;
     } catch (...) {
         // Poll has ended the run and deleted the file before passing the failure on.
-        failure = PickFailedPrefix + currentFailure();
+        failure = PickFailedPrefix + CurrentFailureMessage();
     }
     StandardsButton->setEnabled(true);
     RestoreWindow();
@@ -950,7 +937,7 @@ void TFStackingStrength::Guarded(const std::function<void()> &handler)
     try {
         handler();
     } catch (...) {
-        const QString message = currentFailure();
+        const QString message = CurrentFailureMessage();
         try {
             ShowMessage(QMessageBox::Critical, message);
         } catch (...) {

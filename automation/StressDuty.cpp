@@ -220,18 +220,6 @@ QByteArray readRequestBytes(int fd, const QString &path)
     return bytes;
 }
 
-QString exceptionMessage(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EStressError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return u"Неизвестная ошибка."_s;
-    }
-}
 
 bool sameFolder(const QString &a, const QString &b)
 {
@@ -507,7 +495,7 @@ void TDutyWatcher::Poll()
             throw EDataError(fileError(errno, processing));
         processing.clear();
     } catch (...) {
-        QString message = exceptionMessage(std::current_exception());
+        QString message = CurrentFailureMessage();
         Settings.Enabled = false;
         Timer.stop();
         struct stat st{};

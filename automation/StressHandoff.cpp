@@ -106,12 +106,8 @@ quint32 ReceiveHandoff(const QString &text, const THandoffHooks &hooks)
         if (!text.isEmpty())
             hooks.ImportRequest(text);
         failed = false;
-    } catch (const EStressError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        failure = u"неизвестная ошибка"_s;
+        failure = CurrentFailureMessage();
     }
     if (hooks.RestoreWindow)
         hooks.RestoreWindow();

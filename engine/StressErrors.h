@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 // Every failure of the Corvane program carries its user-facing message, in Russian as
@@ -36,3 +37,12 @@ class EDataError : public EStressError
 public:
     using EStressError::EStressError;
 };
+
+// The message of a failure for the user: an EStressError's own message, the text of another
+// exception, or a fixed text for anything else.
+QString FailureMessage(std::exception_ptr failure);
+// The same for the failure being handled (call it inside a catch block).
+inline QString CurrentFailureMessage()
+{
+    return FailureMessage(std::current_exception());
+}

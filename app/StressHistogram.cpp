@@ -240,12 +240,16 @@ void THistogram::paintEvent(QPaintEvent *)
     {
         // the axis title, turned to read upwards
         p.save();
-        p.setFont(font());
+        // A low chart (a small screen) gets a smaller title before the title is cut.
+        const QString title = Translate(u"Количество испытаний"_s);
+        QFont titleFont = font();
+        while (QFontMetrics(titleFont).horizontalAdvance(title) > plot.height() && titleFont.pointSizeF() > 6.5)
+            titleFont.setPointSizeF(titleFont.pointSizeF() - 0.5);
+        const QFontMetrics fm(titleFont);
+        p.setFont(titleFont);
         p.setPen(NoteColour);
         p.translate(Pad, plot.center().y());
         p.rotate(-90);
-        const QString title = Translate(u"Количество испытаний"_s);
-        const QFontMetrics fm(font());
         p.drawText(QRect(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter,
                    fm.elidedText(title, Qt::ElideRight, plot.height()));
         p.restore();

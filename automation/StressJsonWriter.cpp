@@ -15,6 +15,13 @@ void TJsonWriter::separate()
     FFirst = false;
 }
 
+TJsonWriter &TJsonWriter::raw(const QByteArray &json)
+{
+    separate();
+    FText += json;
+    return *this;
+}
+
 TJsonWriter &TJsonWriter::beginObject()
 {
     separate();

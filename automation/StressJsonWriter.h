@@ -23,6 +23,8 @@ public:
     TJsonWriter &value(qint64 number);
     TJsonWriter &value(bool flag);
     TJsonWriter &null();
+    // A value that is already JSON text (a fragment built once and written many times).
+    TJsonWriter &raw(const QByteArray &json);
 
     // Shorthand for key(name).value(v).
     template <typename T>

@@ -321,27 +321,68 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     // What the answer was computed from and what its slots mean, so that a reader needs no
     // table of slot names: every input as --set would take it, and the caption of every input
     // and of every label above.
-    w.key(u"inputs").beginObject();
-    for (const QString &name : InputSlotNames())
-        w.member(name, InputSlotText(engine, name));
-    w.endObject();
-    // Built once: batch writes thousands of these answers.
-    static const QHash<QString, QString> captions = [] {
-        QHash<QString, QString> all;
-        const auto source = [](const QString &text) { return text; };
-        for (const QString &name : InputSlotNames())
-            all.insert(name, SlotCaption(name, source));
-        for (const auto &[name, slot] : labels)
-            all.insert(name.toString(), SlotCaption(name.toString(), source));
+    // Both are built for thousands of batch answers: the inputs read through member pointers,
+    // the captions of the inputs as one fragment and each label's caption as its own.
+    struct TInputSlot
+    {
+        QString Name;
+        TCalcValue TStressEngine::*Slot = nullptr; // none for the pallet sizes
+        TDesignKind Kind = TDesignKind::Edit;
+    };
+    static const QList<TInputSlot> inputs = [] {
+        QHash<QString, TCalcValue TStressEngine::*> members;
+#define CORVANE_INPUT_MEMBER(name) members.insert(u"" #name ""_s, &TStressEngine::name);
+        CORVANE_EDIT_SLOTS(CORVANE_INPUT_MEMBER)
+        CORVANE_RADIO_SLOTS(CORVANE_INPUT_MEMBER)
+        CORVANE_CHECK_SLOTS(CORVANE_INPUT_MEMBER)
+#undef CORVANE_INPUT_MEMBER
+        QList<TInputSlot> all;
+        for (const QString &name : InputSlotNames()) {
+            const TDesignControl *c = FindDesignControl(name);
+            all.append({name, members.value(name), c ? c->Kind : TDesignKind::Edit});
+        }
         return all;
     }();
-    w.key(u"captions").beginObject();
-    for (const QString &name : InputSlotNames())
-        w.member(name, captions.value(name));
-    for (const auto &[name, slot] : labels)
-        if (!(engine.*slot).Caption.isEmpty())
-            w.member(name, captions.value(name.toString()));
+    w.key(u"inputs").beginObject();
+    for (const TInputSlot &input : inputs) {
+        if (!input.Slot) {
+            w.member(input.Name, NumberText(input.Name == u"PalletL" ? engine.PalletL : engine.PalletB));
+            continue;
+        }
+        const TCalcValue &v = engine.*input.Slot;
+        if (input.Kind == TDesignKind::RadioGroup)
+            w.member(input.Name, QString::number(v.ItemIndex));
+        else if (input.Kind == TDesignKind::CheckBox)
+            w.member(input.Name, v.Checked ? u"1"_s : u"0"_s);
+        else
+            w.member(input.Name, v.Text);
+    }
     w.endObject();
+    const auto memberText = [](const QString &name, const QString &value) {
+        return TJsonWriter::quoted(name) + ':' + TJsonWriter::quoted(value);
+    };
+    const auto source = [](const QString &text) { return text; };
+    static const QByteArray inputCaptions = [&] {
+        QByteArrayList parts;
+        for (const QString &name : InputSlotNames())
+            parts << memberText(name, SlotCaption(name, source));
+        return parts.join(',');
+    }();
+    static const QList<QByteArray> labelCaptions = [&] {
+        QList<QByteArray> all;
+        for (const auto &[name, slot] : labels)
+            all << memberText(name.toString(), SlotCaption(name.toString(), source));
+        return all;
+    }();
+    QByteArray captions;
+    captions.reserve(inputCaptions.size() + 4096);
+    captions += '{';
+    captions += inputCaptions;
+    for (std::size_t i = 0; i < std::size(labels); ++i)
+        if (!(engine.*labels[i].second).Caption.isEmpty())
+            captions += ',' + labelCaptions[qsizetype(i)];
+    captions += '}';
+    w.key(u"captions").raw(captions);
     w.endObject();
     return w.text();
 }

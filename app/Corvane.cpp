@@ -20,11 +20,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     // Read before Qt takes its own options (-style, -platform, ...) away: here they may as
@@ -52,14 +47,23 @@ int main(int argc, char **argv)
         ShowStartError(nullptr, CurrentFailureMessage());
         return 1;
     }
+    // Caught from here on (a copy that only hands its box over keeps the default action): a
+    // logout during start-up waits in the pipe until the window can close as "Выход" does.
+    TTerminationSignals termination;
+    std::unique_ptr<TFStackingStrength> window;
+    bool terminationPending = false; // a signal read while the splash is up, before the window
+    QObject::connect(&termination, &TTerminationSignals::Received, &app, [&window, &terminationPending](int) {
+        if (window)
+            window->ExitClick();
+        else
+            terminationPending = true;
+    });
 
     if (!options.Standby)
         ShowSplash(true);
 
-    std::unique_ptr<TFStackingStrength> window;
     try {
         window = std::make_unique<TFStackingStrength>(ProgramWindowOptions());
-        MirrorStatusForTests(*window);
         // Other copies find this one from now on, before its start-up request is calculated.
         ListenForHandoffs(instance, *window);
     } catch (...) {
@@ -71,8 +75,10 @@ int main(int argc, char **argv)
 
     // A logout or a service stop closes the window as "Выход" does: inputs and tables saved.
     // The signal is read in the event loop, so never in the middle of a duty request.
-    TTerminationSignals termination;
-    QObject::connect(&termination, &TTerminationSignals::Received, window.get(), [&window](int) { window->ExitClick(); });
+    if (terminationPending)
+        QMetaObject::invokeMethod(window.get(), &TFStackingStrength::ExitClick, Qt::QueuedConnection);
+    // The first status line tells test drivers that hand-offs and signals are taken from now on.
+    MirrorStatusForTests(*window);
 
     if (!options.Request.isEmpty()) {
         try {

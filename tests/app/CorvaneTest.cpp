@@ -330,11 +330,12 @@ TEST_F(CorvaneProgram, StandbyAnswersTheWatchedFolder)
     ASSERT_TRUE(QFileInfo(Path(in)).isDir());
 
     DropRequest(Path(in + u"input.json"_s), BoxRequest(466));
-    ASSERT_TRUE(Eventually([&] { return Files(u"bin/userdata/duty/archive"_s).size() == 1; }));
+    // The claimed request is deleted last, once its report and archive copy are safe.
+    ASSERT_TRUE(Eventually([&] { return Files(in).isEmpty(); })) << Files(in).join(u' ').toStdString();
+    EXPECT_EQ(Files(u"bin/userdata/duty/archive"_s).size(), 1);
     const QStringList reports = Files(u"bin/userdata/duty/reports"_s);
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports.first().startsWith(u"input-"_s) && reports.first().endsWith(u".pdf"_s));
-    EXPECT_TRUE(Files(in).isEmpty());
 
     // A request that cannot be calculated suspends duty; without a notification area the
     // window comes up with the message, and the request keeps its name.

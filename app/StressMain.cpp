@@ -17,13 +17,11 @@
 #include "StressFooter.h"
 #include "StressIniFile.h"
 #include "StressInputText.h"
-#include "StressIntegrations.h"
 #include "StressJsonInput.h"
 #include "StressLocalization.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
 #include "StressPages.h"
-#include "StressPaperDialog.h"
 #include "StressRandom.h"
 #include "StressReport.h"
 #include "StressResultView.h"
@@ -46,8 +44,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -65,20 +63,6 @@ namespace {
 
 const QString EnterInputs = u"Введите исходные данные и выполните расчёт."_s;
 const QString SaveFailedPrefix = u"Не удалось сохранить данные: "_s;
-const QString PickFailedPrefix = u"Не удалось получить размеры: "_s;
-
-
-// Sets Loading for as long as it lives and puts back what it was.
-class TLoadingScope
-{
-public:
-    explicit TLoadingScope(bool &loading) : FLoading(loading), FWas(loading) { FLoading = true; }
-    ~TLoadingScope() { FLoading = FWas; }
-
-private:
-    bool &FLoading;
-    bool FWas;
-};
 
 } // namespace
 
@@ -289,7 +273,7 @@ void TFStackingStrength::ControlsToEngine()
 
 void TFStackingStrength::EngineToControls()
 {
-    TLoadingScope loading(Loading);
+    const QScopedValueRollback loading(Loading, true);
     SlotsToControls(*Engine, Controls);
 }
 
@@ -375,7 +359,7 @@ void TFStackingStrength::Edit18Change()
         return;
     ControlsToSlots(Controls, *Engine);
     LayersFromStackHeight(*Engine);
-    TLoadingScope loading(Loading);
+    const QScopedValueRollback loading(Loading, true);
     SetBoxText(Controls.Edit(u"Edit5"_s), Engine->Edit5.Text);
 }
 
@@ -389,7 +373,7 @@ void TFStackingStrength::RadioGroup3Click()
     if (Loading)
         return;
     {
-        TLoadingScope loading(Loading);
+        const QScopedValueRollback loading(Loading, true);
         const TProfileBoard board = ProfileBoard(Controls.Radio(u"RadioGroup3"_s)->ItemIndex());
         Controls.Radio(u"RadioGroup6"_s)->SetItemIndex(board.BoardType);
         SetBoxText(Controls.Edit(u"Edit4"_s), board.FluteHeight);
@@ -402,7 +386,7 @@ void TFStackingStrength::RadioGroup6Click(bool byUser)
     if (Loading)
         return;
     if (byUser) {
-        TLoadingScope loading(Loading);
+        const QScopedValueRollback loading(Loading, true);
         const qint32 profile = ProfileOfBoardType(Controls.Radio(u"RadioGroup6"_s)->ItemIndex());
         Controls.Radio(u"RadioGroup3"_s)->SetItemIndex(profile);
         SetBoxText(Controls.Edit(u"Edit4"_s), ProfileBoard(profile).FluteHeight);
@@ -447,7 +431,7 @@ void TFStackingStrength::LoadSettings()
         if (a->isChecked())
             FCheckedCurrency = a;
     SetStatus(Translate(EnterInputs));
-    TLoadingScope loading(Loading);
+    const QScopedValueRollback loading(Loading, true);
     SetBoxText(PalletLEdit, ui.PalletLText);
     SetBoxText(PalletBEdit, ui.PalletBText);
 }
@@ -663,7 +647,7 @@ void TFStackingStrength::PasteBoxSizes(const QString &text)
 {
     const TBoxSizes sizes = ParseBoxSizes(text);
     {
-        TLoadingScope loading(Loading);
+        const QScopedValueRollback loading(Loading, true);
         SetBoxText(Controls.Edit(u"Edit1"_s), NumberText(sizes.Length));
         SetBoxText(Controls.Edit(u"Edit2"_s), NumberText(sizes.Width));
         SetBoxText(Controls.Edit(u"Edit3"_s), NumberText(sizes.Height));
@@ -736,187 +720,6 @@ void TFStackingStrength::StartDuty()
 QString TFStackingStrength::CalculationReport() const
 {
     return ::CalculationReport(LastReport);
-}
-
-void TFStackingStrength::StartDiscovery()
-{
-    if (!IntegrationPanel || Discovery)
-        return;
-    Discovery = new TDiscoveryThread(TDiscoveryPlaces::ForProgram(FPaths.IntegrationsFile(), FPaths.ProgramDir,
-                                                                  QProcessEnvironment::systemEnvironment()),
-                                     this);
-    Discovery->start();
-}
-
-void TFStackingStrength::RuntimeTimerTick()
-{
-    RunDeferred();
-    CollectDiscovery();
-    PollPicker();
-}
-
-void TFStackingStrength::CollectDiscovery()
-{
-    // The thread's result is read only after it has ended.
-    if (!Discovery || !Discovery->isFinished())
-        return;
-    const std::array<QString, 4> paths = Discovery->Paths();
-    const QString standards = Discovery->Standards();
-    delete Discovery;
-    Discovery = nullptr;
-    SetCompanionPaths(paths, standards);
-}
-
-void TFStackingStrength::PollPicker()
-{
-    // A pick calculates, so it waits while a modal dialog is open; its file waits on disk.
-    if (!Picker || !Picker->IsRunning() || FPickQueued)
-        return;
-    FPickQueued = true;
-    WhenNoModalDialog([this] {
-        FPickQueued = false;
-        CollectPick();
-    });
-}
-
-void TFStackingStrength::CollectPick()
-{
-    QString failure;
-    try {
-        if (!Picker->Poll([this](const QString &file) { ApplyBoxInput(file); }))
-            return;
-    } catch (...) {
-        // Poll has ended the run and deleted the file before passing the failure on.
-        failure = PickFailedPrefix + CurrentFailureMessage();
-    }
-    StandardsButton->setEnabled(true);
-    RestoreWindow();
-    if (!failure.isEmpty())
-        ShowMessage(QMessageBox::Critical, failure);
-}
-
-bool TFStackingStrength::ModalDialogOpen() const
-{
-    return QApplication::activeModalWidget() != nullptr;
-}
-
-void TFStackingStrength::WhenNoModalDialog(std::function<void()> action)
-{
-    if (ModalDialogOpen() || !FDeferred.isEmpty()) {
-        FDeferred.append(std::move(action));
-        return;
-    }
-    action();
-}
-
-void TFStackingStrength::RunDeferred()
-{
-    while (!FDeferred.isEmpty() && !ModalDialogOpen()) {
-        const std::function<void()> action = FDeferred.takeFirst();
-        Guarded(action);
-    }
-}
-
-void TFStackingStrength::SetCompanionPaths(const std::array<QString, 4> &paths, const QString &standardsExe)
-{
-    CompanionPaths = paths;
-    StandardsExe = standardsExe;
-    const QString names[] = {u"Button7"_s, u"Button5"_s, u"Button6"_s, u"CalculatorButton"_s};
-    bool any = false;
-    for (int c = 0; c < 4; ++c) {
-        QPushButton *button = Controls.Button(names[c]);
-        button->setVisible(!paths[c].isEmpty());
-        button->setToolTip(paths[c]);
-        any = any || !paths[c].isEmpty();
-    }
-    QPushButton *standards = Controls.Button(u"StandardsButton"_s);
-    standards->setVisible(!standardsExe.isEmpty());
-    standards->setToolTip(standardsExe);
-    Footer->SetIntegrationVisible(any || !standardsExe.isEmpty());
-}
-
-void TFStackingStrength::LaunchCompanion(int companion)
-{
-    if (companion < 0 || companion >= int(CompanionPaths.size()))
-        return;
-    try {
-        ControlsToEngine();
-        ::LaunchCompanion(TCompanion(companion), *Engine, CompanionPaths.at(size_t(companion)), FPaths.UserDir);
-    } catch (...) {
-        // A program that has gone loses its button.
-        StartDiscovery();
-        throw;
-    }
-}
-
-void TFStackingStrength::StandardsButtonClick()
-{
-    // One catalogue run at a time; the button stays disabled until it has ended.
-    if (Picker->IsRunning())
-        return;
-    if (Picker->Start(StandardsExe, FPaths.UserDir))
-        StandardsButton->setEnabled(false);
-}
-
-void TFStackingStrength::DBGrid2CellClick()
-{
-    const std::optional<TSavedBoxTexts> box = CurrentSavedBox(Store->Boxhist);
-    if (!box)
-        return;
-    {
-        TLoadingScope loading(Loading);
-        SetBoxText(Controls.Edit(u"Edit1"_s), box->Length);
-        SetBoxText(Controls.Edit(u"Edit2"_s), box->Width);
-        SetBoxText(Controls.Edit(u"Edit3"_s), box->Height);
-        SetBoxText(Controls.Edit(u"Edit33"_s), box->Description);
-    }
-    Edit18Change();
-}
-
-void TFStackingStrength::Button10Click()
-{
-    // A failure reaches the error box with its message; the inputs stay as they are.
-    SaveBox(*Store, Controls.Edit(u"Edit1"_s)->text(), Controls.Edit(u"Edit2"_s)->text(),
-            Controls.Edit(u"Edit3"_s)->text(), Controls.Edit(u"Edit33"_s)->text());
-}
-
-void TFStackingStrength::Button11Click()
-{
-    DeleteSavedBox(*Store);
-}
-
-void TFStackingStrength::SelectRaw(const QString &layerType)
-{
-    // The dialog has its own view of the catalogue: the composition grid, the catalogue's
-    // filter and its current row stay as they are while it is open, and outside work that
-    // would calculate waits for it (WhenNoModalDialog).
-    TPaperDialog dialog(Store->Raw, layerType, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (const TBookmark paper = dialog.Chosen()) {
-        AddPaper(Store->Raw, paper);
-        Controls.Grids.value(u"DBGrid1"_s)->resizeColumnsToContents();
-    }
-}
-
-void TFStackingStrength::Button2Click()
-{
-    SelectRaw(LinerLayerType());
-}
-
-void TFStackingStrength::Button4Click()
-{
-    SelectRaw(FlutingLayerType());
-}
-
-void TFStackingStrength::Button3Click()
-{
-    RemovePaper(Store->Raw);
-}
-
-void TFStackingStrength::NotAvailableYet()
-{
-    SetStatus(u"Эта функция пока недоступна."_s);
 }
 
 // =======================================================================================

@@ -205,7 +205,6 @@ private:
     bool FormClose();
     void WriteInterfaceValue(const QString &name, const QString &value);
     void RestoreCurrencyChecks();
-    void NotAvailableYet();
     bool OpenDocument(const QString &fileName);
     QDateTime Now() const;
     // RuntimeTimerTick: a companion search that has ended, a catalogue that has ended.

@@ -4,6 +4,7 @@
 #include "StressControls.h"
 #include "StressDesign.h"
 #include "StressResultView.h"
+#include "StressVerdictView.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -113,6 +114,10 @@ TFooter::TFooter(TControls &controls, QWidget *parent) : QWidget(parent)
     minimum->hide();
     layout->addWidget(OptionsBar);
 
+    Verdict = new TVerdictView(this);
+    layout->addWidget(Verdict);
+    connect(Verdict, &TVerdictView::HeightChanged, this, [this] { setFixedHeight(DesignHeight()); });
+
     ResultList = new TResultView(this);
     layout->addWidget(ResultList, 1);
 
@@ -128,7 +133,18 @@ TFooter::TFooter(TControls &controls, QWidget *parent) : QWidget(parent)
 int TFooter::DesignHeight() const
 {
     const int height = FooterHeight + (IntegrationPanel->isVisibleTo(this) ? BarHeight : 0);
-    return height * logicalDpiY() / 96;
+    int verdict = 0;
+    if (Verdict->isVisibleTo(this))
+        verdict = Verdict->hasHeightForWidth() ? Verdict->heightForWidth(width()) : Verdict->sizeHint().height();
+    return height * logicalDpiY() / 96 + verdict;
+}
+
+void TFooter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Wrapped warnings take more lines in a narrower window.
+    if (Verdict->isVisibleTo(this) && height() != DesignHeight())
+        setFixedHeight(DesignHeight());
 }
 
 void TFooter::SetIntegrationVisible(bool visible)

@@ -2,8 +2,8 @@
 
 // The lower part of the main window: the action bar (calculate, report, series), the
 // integration bar (companion buttons, hidden until a companion is found), the options bar
-// (significance level, number of trials, inverse task, progress), the results list and the
-// status line Edit37.
+// (significance level, number of trials, inverse task, progress), the verdict with the
+// warnings, the results list and the status line Edit37.
 
 #include <QWidget>
 
@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class TResultView;
+class TVerdictView;
 struct TControls;
 
 class TFooter : public QWidget
@@ -24,11 +25,16 @@ public:
     QWidget *IntegrationPanel = nullptr;
     QWidget *OptionsBar = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
+    TVerdictView *Verdict = nullptr;
     TResultView *ResultList = nullptr;
     QLineEdit *Edit37 = nullptr;
 
     // Shows or hides the integration bar; the footer grows by the bar's height.
     void SetIntegrationVisible(bool visible);
-    // 325 pixels at 96 dpi, 367 with the integration bar, scaled to the screen.
+    // 325 pixels at 96 dpi, 367 with the integration bar, scaled to the screen; the verdict
+    // adds its own height while it shows.
     int DesignHeight() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };

@@ -300,6 +300,7 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     }
     w.endObject();
     w.member(u"status", result.Status);
+    WriteVerdictMembers(w, result);
     w.key(u"last").beginObject();
     w.member(u"PP", engine.LastPP).member(u"ECT", engine.LastECT).member(u"McKee", engine.LastMcKee);
     w.member(u"Lab", engine.LastLab).member(u"Box", engine.LastBox).member(u"Rings", engine.LastRings);

@@ -113,8 +113,8 @@ QList<TWarning> BuildWarnings(TStressEngine &engine, const TCalcFlowResult &resu
         const double weight = 9.81 * in.GrossMassKg * (qint64(in.StackCount) - 1);
         if (result.Gost2014Force < weight)
             warn(u"gost2014-below-static"_s,
-                 u"Нагрузка по ГОСТ 9142-2014 (%1 Н) меньше веса ящиков сверху (%2 Н = 9.81 × %3 кг × %4): "
-                 u"для ящика с высечками ГОСТ берёт K = 0.6."_s,
+                 u"Нагрузка по ГОСТ 9142-2014 (%1 Н) меньше веса ящиков сверху: %2 Н (9.81 × %3 кг × %4). "
+                 u"Для ящика с высечками ГОСТ берёт коэффициент K, равный 0.6."_s,
                  {newtonText(result.Gost2014Force), newtonText(weight), NumberText(in.GrossMassKg),
                   QString::number(qint64(in.StackCount) - 1)});
     }

@@ -300,7 +300,6 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     }
     w.endObject();
     w.member(u"status", result.Status);
-    WriteVerdictMembers(w, result);
     w.key(u"last").beginObject();
     w.member(u"PP", engine.LastPP).member(u"ECT", engine.LastECT).member(u"McKee", engine.LastMcKee);
     w.member(u"Lab", engine.LastLab).member(u"Box", engine.LastBox).member(u"Rings", engine.LastRings);
@@ -384,6 +383,8 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
             captions += ',' + labelCaptions[qsizetype(i)];
     captions += '}';
     w.key(u"captions").raw(captions);
+    // What the answer means for the box, after everything scripts read before it came.
+    WriteVerdictMembers(w, result);
     w.endObject();
     return w.text();
 }

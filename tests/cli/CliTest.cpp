@@ -200,8 +200,9 @@ TEST_F(CliTest, StateFromSettingsRequestAndSelection)
 
     r = run({u"calc"_s, u"--set"_s, u"CheckBox3=1"_s});
     EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Выберите сырьё для заданной композиции.");
+    // The catalogue as shipped gives its papers no RCT (0): a composition of them has no strength.
     r = run({u"calc"_s, u"--set"_s, u"CheckBox3=1"_s, u"--select"_s, u"30,79,123"_s});
-    EXPECT_EQ(r.status, 0) << r.out.toStdString();
+    EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Для выбранного сырья не задан RCT.");
 }
 
 TEST_F(CliTest, OperationsSeeTheSelectedPapersOnly)

@@ -7,11 +7,15 @@
 #include "StressVerdictView.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -116,7 +120,9 @@ TFooter::TFooter(TControls &controls, QWidget *parent) : QWidget(parent)
 
     Verdict = new TVerdictView(this);
     layout->addWidget(Verdict);
-    connect(Verdict, &TVerdictView::HeightChanged, this, [this] { setFixedHeight(DesignHeight()); });
+    connect(Verdict, &TVerdictView::Changed, this, &TFooter::FitHeight);
+    if (parent)
+        parent->installEventFilter(this); // the window's height decides the verdict's room
 
     ResultList = new TResultView(this);
     layout->addWidget(ResultList, 1);
@@ -133,22 +139,35 @@ TFooter::TFooter(TControls &controls, QWidget *parent) : QWidget(parent)
 int TFooter::DesignHeight() const
 {
     const int height = FooterHeight + (IntegrationPanel->isVisibleTo(this) ? BarHeight : 0);
-    int verdict = 0;
-    if (Verdict->isVisibleTo(this))
-        verdict = Verdict->hasHeightForWidth() ? Verdict->heightForWidth(width()) : Verdict->sizeHint().height();
-    return height * logicalDpiY() / 96 + verdict;
-}
-
-void TFooter::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // Wrapped warnings take more lines in a narrower window.
-    if (Verdict->isVisibleTo(this) && height() != DesignHeight())
-        setFixedHeight(DesignHeight());
+    return height * logicalDpiY() / 96;
 }
 
 void TFooter::SetIntegrationVisible(bool visible)
 {
     IntegrationPanel->setVisible(visible);
-    setFixedHeight(DesignHeight());
+    FitHeight();
+}
+
+void TFooter::FitHeight()
+{
+    int height = DesignHeight();
+    QWidget *parent = parentWidget();
+    if (Verdict->isVisibleTo(this) && parent) {
+        const int verdict = Verdict->hasHeightForWidth() ? Verdict->heightForWidth(width()) : Verdict->sizeHint().height();
+        int others = 0; // the least the other parts of the window's layout take
+        if (QLayout *layout = parent->layout())
+            for (int i = 0; i < layout->count(); ++i)
+                if (QLayoutItem *item = layout->itemAt(i); item->widget() != this && !item->isEmpty())
+                    others += item->minimumSize().height() + std::max(0, layout->spacing());
+        height += std::clamp(parent->height() - others - height, 0, verdict);
+    }
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
+}
+
+bool TFooter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        FitHeight();
+    return QWidget::eventFilter(watched, event);
 }

@@ -2,7 +2,6 @@
 
 #include "StressLocalization.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -29,8 +28,6 @@ TVerdictView::TVerdictView(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(2);
 
-    auto *top = new QHBoxLayout;
-    top->setSpacing(12);
     Line = runtimeLabel(u"VerdictLine"_s, this);
     Line->setAccessibleName(u"Вывод"_s);
     QFont bold = Line->font();
@@ -39,9 +36,8 @@ TVerdictView::TVerdictView(QWidget *parent) : QWidget(parent)
     Line->setContentsMargins(8, 2, 8, 2);
     Details = runtimeLabel(u"VerdictDetails"_s, this);
     Details->setWordWrap(true);
-    top->addWidget(Line, 0);
-    top->addWidget(Details, 1);
-    layout->addLayout(top);
+    layout->addWidget(Line, 0, Qt::AlignLeft);
+    layout->addWidget(Details);
 
     WarningList = runtimeLabel(u"VerdictWarnings"_s, this);
     WarningList->setAccessibleName(u"Предупреждения"_s);
@@ -74,5 +70,5 @@ void TVerdictView::Retranslate()
     WarningList->setText(lines.join(u'\n'));
     WarningList->setVisible(!lines.isEmpty());
     setVisible(FVerdict.has_value() || !lines.isEmpty());
-    emit HeightChanged();
+    emit Changed();
 }

@@ -33,8 +33,8 @@ public:
     QLabel *WarningList = nullptr;  // "VerdictWarnings": one warning per line
 
 signals:
-    // The view was shown, hidden or changed its number of lines.
-    void HeightChanged();
+    // Shown, hidden or given other texts (its height may have changed).
+    void Changed();
 
 private:
     std::optional<TVerdict> FVerdict;

@@ -1,5 +1,6 @@
 #include "StressSeries.h"
 
+#include "StressControls.h"
 #include "StressHistogram.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -32,10 +33,7 @@ struct TCompressionChoice
 
 QLabel *valueLabel(const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setProperty("corvaneRuntimeText", true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel *label = CreateRuntimeLabel(name, parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);

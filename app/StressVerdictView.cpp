@@ -1,25 +1,12 @@
 #include "StressVerdictView.h"
 
+#include "StressControls.h"
 #include "StressLocalization.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QLabel *runtimeLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    // The program writes these texts; a language switch rewrites them through Retranslate.
-    label->setProperty("corvaneRuntimeText", true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-} // namespace
 
 TVerdictView::TVerdictView(QWidget *parent) : QWidget(parent)
 {
@@ -28,18 +15,18 @@ TVerdictView::TVerdictView(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(2);
 
-    Line = runtimeLabel(u"VerdictLine"_s, this);
+    Line = CreateRuntimeLabel(u"VerdictLine"_s, this);
     Line->setAccessibleName(u"Вывод"_s);
     QFont bold = Line->font();
     bold.setBold(true);
     Line->setFont(bold);
     Line->setContentsMargins(8, 2, 8, 2);
-    Details = runtimeLabel(u"VerdictDetails"_s, this);
+    Details = CreateRuntimeLabel(u"VerdictDetails"_s, this);
     Details->setWordWrap(true);
     layout->addWidget(Line, 0, Qt::AlignLeft);
     layout->addWidget(Details);
 
-    WarningList = runtimeLabel(u"VerdictWarnings"_s, this);
+    WarningList = CreateRuntimeLabel(u"VerdictWarnings"_s, this);
     WarningList->setAccessibleName(u"Предупреждения"_s);
     WarningList->setWordWrap(true);
     WarningList->setStyleSheet(u"color: #7a4f00;"_s);

@@ -2,11 +2,13 @@
 
 #include "StressBinding.h"
 #include "StressCalcFlow.h"
+#include "StressFooter.h"
 #include "StressLocalization.h"
 #include "StressMain.h"
 #include "StressModel.h"
 #include "StressReport.h"
 #include "StressResultView.h"
+#include "StressVerdictView.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -55,6 +57,7 @@ void calculateAndShow(TFStackingStrength &w, bool series)
         rows << w.Comparison.AddRow(ResultRowCaption(row), ResultRowValue(row), row.Numeric, row.Key);
     w.ResultList->SetRows(rows);
     w.ResultRows = result.Rows;
+    w.Footer->Verdict->ShowVerdict(result.Verdict, result.Warnings);
     ShowFactors(*w.Engine, w.Controls);
     w.SetStatus(result.StatusTranslatable ? Translate(result.Status) : result.Status);
     w.BuildReport(series, result.Seed);
@@ -69,6 +72,9 @@ void RunWindowCalculation(TFStackingStrength &window, bool series)
     const QList<TResultRow> resultRows = window.ResultRows;
     const QStringList report = window.LastReport;
     const QStringList factors = FactorTexts(window.Controls);
+    TVerdictView &verdict = *window.Footer->Verdict;
+    const std::optional<TVerdict> previousVerdict = verdict.Verdict();
+    const QList<TWarning> previousWarnings = verdict.Warnings();
 
     window.Comparison.Begin();
     try {
@@ -78,6 +84,7 @@ void RunWindowCalculation(TFStackingStrength &window, bool series)
         window.ResultRows = resultRows;
         window.LastReport = report;
         SetFactorTexts(window.Controls, factors);
+        verdict.ShowVerdict(previousVerdict, previousWarnings);
         throw;
     }
     window.Comparison.Commit();

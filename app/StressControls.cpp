@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -158,4 +159,13 @@ QPushButton *CreateButton(TControls &controls, const TDesignControl &design, QWi
 void SetBoxText(QLineEdit *box, const QString &text)
 {
     box->setText(OneLineText(text));
+}
+
+QLabel *CreateRuntimeLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setProperty("corvaneRuntimeText", true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
 }

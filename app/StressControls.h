@@ -95,6 +95,10 @@ TRadioGroup *CreateRadioGroup(TControls &controls, const TDesignControl &design,
 QCheckBox *CreateCheckBox(TControls &controls, const TDesignControl &design, QWidget *parent);
 QPushButton *CreateButton(TControls &controls, const TDesignControl &design, QWidget *parent);
 
+// A label whose text the program writes (a language switch leaves it to the program), which
+// the user can select and copy.
+QLabel *CreateRuntimeLabel(const QString &name, QWidget *parent);
+
 // Sets a text box's text as the program does: on one line, without firing the change
 // handlers' work (they test the window's Loading flag themselves).
 void SetBoxText(QLineEdit *box, const QString &text);

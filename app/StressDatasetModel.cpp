@@ -54,6 +54,13 @@ int TDatasetModel::fieldOf(int column) const
     return FFields.value(column, -1);
 }
 
+bool TDatasetModel::editable(int field) const
+{
+    return FEditable && field >= 0
+           && (FEditableFields.isEmpty()
+               || FEditableFields.contains(FDataset.FieldDefs().at(field).Name, Qt::CaseInsensitive));
+}
+
 int TDatasetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !FDataset.Active() ? 0 : FDataset.RecordCount();
@@ -97,7 +104,7 @@ QVariant TDatasetModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags TDatasetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (FEditable && fieldOf(index.column()) >= 0)
+    if (editable(fieldOf(index.column())))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -105,7 +112,7 @@ Qt::ItemFlags TDatasetModel::flags(const QModelIndex &index) const
 bool TDatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const int field = fieldOf(index.column());
-    if (!index.isValid() || role != Qt::EditRole || field < 0 || !FEditable)
+    if (!index.isValid() || role != Qt::EditRole || !editable(field))
         return false;
     // Called from the grid's editor: no failure may leave here.
     try {

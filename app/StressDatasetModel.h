@@ -31,6 +31,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     TClientDataset &Dataset() const { return FDataset; }
+    // Of an editable model, only these fields (names without regard to letter case) take
+    // edits; an empty list: every field.
+    void SetEditableFields(const QStringList &fields) { FEditableFields = fields; }
     // A refused edit: the dataset's message (the edit is dropped, the row keeps its value).
     std::function<void(const QString &message)> OnError;
 
@@ -41,12 +44,14 @@ signals:
 private:
     void mapColumns();
     int fieldOf(int column) const;
+    bool editable(int field) const;
 
     TClientDataset &FDataset;
     QList<TDesignColumn> FDesignColumns;
     QList<TDesignColumn> FColumns; // what is shown now
     QList<int> FFields;            // dataset field index per shown column, -1 when missing
     bool FEditable;
+    QStringList FEditableFields;
     int FObserver = 0;
 };
 

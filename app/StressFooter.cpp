@@ -4,13 +4,18 @@
 #include "StressControls.h"
 #include "StressDesign.h"
 #include "StressResultView.h"
+#include "StressVerdictView.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +118,12 @@ TFooter::TFooter(TControls &controls, QWidget *parent) : QWidget(parent)
     minimum->hide();
     layout->addWidget(OptionsBar);
 
+    Verdict = new TVerdictView(this);
+    layout->addWidget(Verdict);
+    connect(Verdict, &TVerdictView::Changed, this, &TFooter::FitHeight);
+    if (parent)
+        parent->installEventFilter(this); // the window's height decides the verdict's room
+
     ResultList = new TResultView(this);
     layout->addWidget(ResultList, 1);
 
@@ -134,5 +145,29 @@ int TFooter::DesignHeight() const
 void TFooter::SetIntegrationVisible(bool visible)
 {
     IntegrationPanel->setVisible(visible);
-    setFixedHeight(DesignHeight());
+    FitHeight();
+}
+
+void TFooter::FitHeight()
+{
+    int height = DesignHeight();
+    QWidget *parent = parentWidget();
+    if (Verdict->isVisibleTo(this) && parent) {
+        const int verdict = Verdict->hasHeightForWidth() ? Verdict->heightForWidth(width()) : Verdict->sizeHint().height();
+        int others = 0; // the least the other parts of the window's layout take
+        if (QLayout *layout = parent->layout())
+            for (int i = 0; i < layout->count(); ++i)
+                if (QLayoutItem *item = layout->itemAt(i); item->widget() != this && !item->isEmpty())
+                    others += item->minimumSize().height() + std::max(0, layout->spacing());
+        height += std::clamp(parent->height() - others - height, 0, verdict);
+    }
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
+}
+
+bool TFooter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        FitHeight();
+    return QWidget::eventFilter(watched, event);
 }

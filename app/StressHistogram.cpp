@@ -2,6 +2,7 @@
 
 #include "StressLocalization.h"
 #include "StressNumbers.h"
+#include "StressVerdict.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -19,6 +20,8 @@ const QColor BarColour(0x3d, 0x6f, 0xa8);
 const QColor TailColour(0xa9, 0xc4, 0xe3);
 const QColor BarEdge(0x2a, 0x4f, 0x7a);
 const QColor QuantileColour(0xc0, 0x39, 0x2b);
+const QColor LowerQuantileColour(0x00, 0x6d, 0x77);
+const QColor FailedColour(0xe5, 0x5a, 0x4f);
 const QColor GridColour(0xe4, 0xe7, 0xeb);
 const QColor AxisColour(0x50, 0x55, 0x5c);
 const QColor NoteColour(0x5f, 0x66, 0x6e);
@@ -53,11 +56,13 @@ THistogram::THistogram(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void THistogram::SetSpread(const TSpread &spread, const QString &title, const QString &quantileText)
+void THistogram::SetSpread(const TSpread &spread, const QString &title, const QString &quantileText,
+                           const QString &lowerQuantileText)
 {
     FSpread = spread;
     FTitle = title;
     FQuantileText = quantileText;
+    FLowerQuantileText = lowerQuantileText;
     FPlaceholder.clear();
     setAccessibleDescription(Translate(title));
     update();
@@ -68,6 +73,7 @@ void THistogram::Clear(const QString &title, const QString &placeholder)
     FSpread = TSpread();
     FTitle = title;
     FQuantileText.clear();
+    FLowerQuantileText.clear();
     FPlaceholder = placeholder;
     update();
 }
@@ -105,6 +111,10 @@ THistogram::TScale THistogram::scale() const
     }
     s.Low = std::min(s.Low, FSpread.Quantile);
     s.High = std::max(s.High, FSpread.Quantile);
+    if (FSpread.HasLowerQuantile) {
+        s.Low = std::min(s.Low, FSpread.LowerQuantile);
+        s.High = std::max(s.High, FSpread.LowerQuantile);
+    }
     // room above the highest bar for its count and the quantile label
     const double room = std::max(FSpread.LargestCount * 1.12, 1.0);
     const double step = AxisTicks(0, room, 8, 1).Step;
@@ -119,13 +129,14 @@ QRect THistogram::PlotRect() const
     const QFontMetrics fm(font());
     const TScale s = scale();
     const TAxisTicks y = AxisTicks(0, s.Top, 6, 1);
-    int labels = small.horizontalAdvance(u"0"_s);
+    int tickWidth = small.horizontalAdvance(u"0"_s);
     for (const double v : y.Values)
-        labels = std::max(labels, small.horizontalAdvance(TickText(v, 0)));
-    const int left = Pad + fm.height() + 6 + labels + 8;
-    // title, figures, then a line for the quantile's label above the plot
+        tickWidth = std::max(tickWidth, small.horizontalAdvance(TickText(v, 0)));
+    const int left = Pad + fm.height() + 6 + tickWidth + 8;
+    // title, figures, then a line for each quantile's label above the plot
     const QFontMetrics label(scaled(font(), 0.95, true));
-    const int top = Pad + title.height() + 4 + small.height() + 8 + label.height() + 8;
+    const int labels = FSpread.HasLowerQuantile ? 2 : 1;
+    const int top = Pad + title.height() + 4 + small.height() + 8 + labels * (label.height() + 8);
     const int right = Pad + std::max(small.horizontalAdvance(unit()) + 8, 18);
     const int bottom = Pad + small.height() + 8 + 4;
     return QRect(left, top, std::max(10, width() - left - right), std::max(10, height() - top - bottom));
@@ -172,7 +183,10 @@ bool THistogram::event(QEvent *event)
         else
             range = TickText(bin.Low, decimals) + u" … "_s + TickText(bin.High, decimals);
         const QString unitText = unit().isEmpty() ? QString() : u' ' + unit();
-        QToolTip::showText(help->globalPos(), range + unitText + u": "_s + QString::number(bin.Count), this);
+        QString count = QString::number(bin.Count);
+        if (bin.Failed > 0)
+            count += u" ("_s + Translate(u"разрушение"_s) + u": "_s + QString::number(bin.Failed) + u')';
+        QToolTip::showText(help->globalPos(), range + unitText + u": "_s + count, this);
         return true;
     }
     return QWidget::event(event);
@@ -215,7 +229,10 @@ void THistogram::paintEvent(QPaintEvent *)
                                 + TickText(FSpread.Mean, decimals) + sep + Translate(u"СКО"_s) + u' '
                                 + TickText(FSpread.Deviation, decimals) + sep + Translate(u"мин."_s) + u' '
                                 + TickText(FSpread.Min, rangeDecimals) + sep + Translate(u"макс."_s) + u' '
-                                + TickText(FSpread.Max, rangeDecimals);
+                                + TickText(FSpread.Max, rangeDecimals)
+                                + (FSpread.HasLowerQuantile && FSpread.Total > 0
+                                       ? sep + FailureShareText(double(FSpread.Failed) / FSpread.Total)
+                                       : QString());
         p.setFont(smallFont);
         p.setPen(NoteColour);
         const QRect line(Pad, titleRect.bottom() + 4, width() - 2 * Pad, smallMetrics.height());
@@ -277,6 +294,8 @@ void THistogram::paintEvent(QPaintEvent *)
         p.setClipRect(QRectF(QPointF(tailFrom, plot.top()), QPointF(plot.right() + 1.0, plot.bottom() + 1.0)));
         p.fillRect(bar, TailColour);
         p.restore();
+        if (bin.Failed > 0) // the failed trials at the foot of the bar
+            p.fillRect(QRectF(QPointF(bar.left(), yOf(bin.Failed)), bar.bottomRight()), FailedColour);
         if (gaps) {
             p.setPen(BarEdge);
             p.drawRect(bar.adjusted(0, 0, -1, -1));
@@ -315,11 +334,19 @@ void THistogram::paintEvent(QPaintEvent *)
         }
     }
 
-    // The quantile: a dashed line and its value.
+    // The quantiles: dashed lines up to their labels. The reported one's label stands on the
+    // upper label line, the lower quantile's just above the plot.
     p.setRenderHint(QPainter::Antialiasing, true);
-    QPen dashed(QuantileColour, 2, Qt::DashLine);
-    p.setPen(dashed);
-    p.drawLine(QPointF(xq, plot.top() - 4), QPointF(xq, plot.bottom()));
+    const QFontMetrics labelMetrics(scaled(font(), 0.95, true));
+    const int labelHeight = labelMetrics.height() + 6;
+    const int upperLabelBottom = plot.top() - 4 - (FSpread.HasLowerQuantile ? labelHeight + 2 : 0);
+    p.setPen(QPen(QuantileColour, 2, Qt::DashLine));
+    p.drawLine(QPointF(xq, upperLabelBottom), QPointF(xq, plot.bottom()));
+    const double xLow = XOf(FSpread.LowerQuantile);
+    if (FSpread.HasLowerQuantile) {
+        p.setPen(QPen(LowerQuantileColour, 2, Qt::DashLine));
+        p.drawLine(QPointF(xLow, plot.top() - 4), QPointF(xLow, plot.bottom()));
+    }
 
     // Counts over the bars where they fit, readable over the quantile line.
     if (counts) {
@@ -337,25 +364,35 @@ void THistogram::paintEvent(QPaintEvent *)
         }
     }
 
-    {
-        const QString label = Translate(u"Квантиль"_s) + u' ' + NumberText(FSpread.Alpha) + u": "_s + FQuantileText
-                              + (unit.isEmpty() ? QString() : u' ' + unit);
-        const QFont labelFont = scaled(font(), 0.95, true);
-        const QFontMetrics lm(labelFont);
-        // above the plot, beginning at the line, or ending there where the right is short
-        const int w = lm.horizontalAdvance(label) + 12, h = lm.height() + 6;
-        int x = int(xq) - 1;
-        if (x + w > width() - Pad)
-            x = int(xq) + 1 - w;
-        x = std::clamp(x, Pad, std::max(Pad, width() - Pad - w));
-        const QRect box(x, plot.top() - 4 - h, w, h);
-        p.setPen(QPen(QuantileColour, 1));
-        QColor fill = palette().base().color();
-        fill.setAlpha(235);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        p.setFont(labelFont);
-        p.setPen(QuantileColour);
-        p.drawText(box, Qt::AlignCenter, label);
-    }
+    drawQuantileLabel(p, xq, upperLabelBottom, quantileLabel(FSpread.Alpha, FQuantileText), QuantileColour);
+    if (FSpread.HasLowerQuantile)
+        drawQuantileLabel(p, xLow, plot.top() - 4, quantileLabel(FSpread.LowerAlpha, FLowerQuantileText),
+                          LowerQuantileColour);
+}
+
+QString THistogram::quantileLabel(double alpha, const QString &value) const
+{
+    const QString unit = this->unit();
+    return Translate(u"Квантиль"_s) + u' ' + NumberText(alpha) + u": "_s + value + (unit.isEmpty() ? QString() : u' ' + unit);
+}
+
+void THistogram::drawQuantileLabel(QPainter &p, double x, int bottom, const QString &label, const QColor &colour) const
+{
+    const QFont labelFont = scaled(font(), 0.95, true);
+    const QFontMetrics lm(labelFont);
+    // beginning at the line, or ending there where the right is short
+    const int w = lm.horizontalAdvance(label) + 12, h = lm.height() + 6;
+    int left = int(x) - 1;
+    if (left + w > width() - Pad)
+        left = int(x) + 1 - w;
+    left = std::clamp(left, Pad, std::max(Pad, width() - Pad - w));
+    const QRect box(left, bottom - h, w, h);
+    p.setPen(QPen(colour, 1));
+    QColor fill = palette().base().color();
+    fill.setAlpha(235);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.setFont(labelFont);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignCenter, label);
 }

@@ -3,10 +3,13 @@
 // A histogram of the trial values of a series, drawn on the widget itself: bars of equal
 // width with the count of trials on the vertical axis, the value axis with ticks and its unit,
 // the quantile the series reports as a labelled vertical line (the tail beyond it in a lighter
-// shade), and the count, mean, standard deviation and range above the plot. A bar's range
-// and count show as its tooltip. Texts are translated when drawn.
+// shade), and the count, mean, standard deviation and range above the plot. Where the spread
+// has them, a second (lower) quantile line and the trials that failed, in red at the foot of
+// their bars. A bar's range and count show as its tooltip. Texts are translated when drawn.
 
 #include <QWidget>
+
+class QPainter;
 
 #include "StressSpread.h"
 
@@ -19,8 +22,10 @@ public:
 
     // The spread to draw. `title` is a program text, translated when drawn; its unit, the part
     // after its last ", " ("…, Н"), labels the value axis. The quantile text is the series
-    // result as the results list shows it.
-    void SetSpread(const TSpread &spread, const QString &title, const QString &quantileText);
+    // result as the results list shows it; the lower quantile's text goes with a spread that
+    // has one.
+    void SetSpread(const TSpread &spread, const QString &title, const QString &quantileText,
+                   const QString &lowerQuantileText = QString());
     // No data: the title and a program text in the middle.
     void Clear(const QString &title, const QString &placeholder);
 
@@ -46,9 +51,13 @@ private:
     };
     TScale scale() const;
     QString unit() const; // of the translated title
+    // The label of a quantile line: "Квантиль 0.95: 1001.8 Н".
+    QString quantileLabel(double alpha, const QString &value) const;
+    void drawQuantileLabel(QPainter &p, double x, int bottom, const QString &label, const QColor &colour) const;
 
     TSpread FSpread;
     QString FTitle;
     QString FQuantileText;
+    QString FLowerQuantileText;
     QString FPlaceholder;
 };

@@ -30,6 +30,7 @@
 #include "StressSplash.h"
 #include "StressStoreEdits.h"
 #include "StressTranslateForm.h"
+#include "StressVerdictView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -192,7 +193,9 @@ void TFStackingStrength::BindGrids()
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         FModels << model;
     };
-    bind(u"DBGrid1"_s, Store->Raw, PaperColumns(Store->Raw), false);
+    // Of a paper, its strengths, mass and layers are entered in the composition grid.
+    bind(u"DBGrid1"_s, Store->Raw, PaperColumns(Store->Raw), true);
+    FModels.last()->SetEditableFields(PaperValueFields());
     bind(u"DBGrid2"_s, Store->Boxhist, SavedBoxColumns(), false);
     bind(u"DBGrid3"_s, Store->TBP_GOT, PriceColumns(), true);
     // The paper grid shows the composition only.
@@ -306,7 +309,7 @@ void TFStackingStrength::Button9Click()
         ShowMessage(QMessageBox::Critical, Status());
         return;
     }
-    SpreadPage()->ShowSeries(Engine->LastTrials());
+    SpreadPage()->ShowSeries(Engine->LastTrials(), Footer->Verdict->Verdict());
 }
 
 TSeriesSpreadPage *TFStackingStrength::SpreadPage() const
@@ -537,6 +540,7 @@ void TFStackingStrength::RetranslateRuntimeTexts()
     QGuiApplication::setApplicationDisplayName(Translate(u"Предельная нагрузка"_s));
     if (Tray)
         Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
+    Footer->Verdict->Retranslate();
     // The results list keeps its values; its row titles follow the language.
     if (ResultRows.size() == ResultList->rowCount()) {
         for (int r = 0; r < ResultList->rowCount(); ++r)
@@ -670,6 +674,8 @@ void TFStackingStrength::BuildReport(bool series, qint32 seed)
     input.Series = series;
     input.Seed = seed;
     input.Rows = ResultRows;
+    input.Verdict = Footer->Verdict->Verdict();
+    input.Warnings = Footer->Verdict->Warnings();
     input.Time = Now();
     LastReport = BuildReportLines(input);
 }

@@ -88,6 +88,15 @@ public:
         addButtonRow();
     }
 
+    // A line of explanation across the page.
+    void AddNote(const QString &name, const QString &text)
+    {
+        auto *note = new QLabel(text, FContent);
+        note->setObjectName(name);
+        note->setWordWrap(true);
+        FGrid->addWidget(note, FRow++, CaptionColumn, 1, Columns);
+    }
+
     // The pallet size, which has no slot of its own: two boxes under one caption.
     void AddPalletRow()
     {
@@ -326,6 +335,7 @@ QTabWidget *BuildPages(TControls &controls, QWidget *parent)
             form.AddGrid(u"DBGrid2"_s, u"Сохранённые ящики"_s);
             break;
         case 7:
+            form.AddNote(u"PaperValuesNote"_s, PaperValuesNote());
             form.AddGrid(u"DBGrid1"_s, u"Композиция"_s);
             break;
         case 10:

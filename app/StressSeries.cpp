@@ -1,5 +1,6 @@
 #include "StressSeries.h"
 
+#include "StressControls.h"
 #include "StressHistogram.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -32,10 +33,7 @@ struct TCompressionChoice
 
 QLabel *valueLabel(const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setProperty("corvaneRuntimeText", true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel *label = CreateRuntimeLabel(name, parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -106,9 +104,10 @@ TSeriesSpreadPage::TSeriesSpreadPage(QWidget *parent) : QWidget(parent)
     ShowSeries(nullptr);
 }
 
-void TSeriesSpreadPage::ShowSeries(std::shared_ptr<const TSeriesTrials> trials)
+void TSeriesSpreadPage::ShowSeries(std::shared_ptr<const TSeriesTrials> trials, const std::optional<TVerdict> &verdict)
 {
     FTrials = std::move(trials);
+    FVerdict = FTrials ? verdict : std::nullopt;
     const bool any = FTrials != nullptr;
     for (QRadioButton *button : {BoxChoice, LabChoice, McKeeChoice})
         button->setEnabled(any);
@@ -131,9 +130,22 @@ void TSeriesSpreadPage::showCompression()
     }
     const TStatArray &values = FTrials->Values[choice.Sequence];
     const double quantile = FTrials->Quantile[choice.Sequence];
-    const TSpread spread = SpreadOf(values.data(), FTrials->Count, FTrials->Alpha, quantile);
+    // The box in the stack is what the verdict judges: its lower quantile and failed trials.
+    const bool judged = FVerdict && FVerdict->Series && choice.Sequence == TSeriesTrials::sBox;
+    QList<bool> failed;
+    if (judged)
+        for (qint32 t = 0; t < FTrials->Count; ++t)
+            failed << TrialFailed(*FTrials, t, *FVerdict);
+    TSpread spread = SpreadOf(values.data(), FTrials->Count, FTrials->Alpha, quantile, false,
+                              judged ? failed.constData() : nullptr);
+    if (judged) {
+        spread.HasLowerQuantile = true;
+        spread.LowerAlpha = FVerdict->LowerAlpha;
+        spread.LowerQuantile = FVerdict->CapacityN;
+    }
     // The quantile reads as the results list shows it (the caption of the result label).
-    CompressionChart->SetSpread(spread, choice.Title, StepText(quantile, 0.001));
+    CompressionChart->SetSpread(spread, choice.Title, StepText(quantile, 0.001),
+                                judged ? StepText(FVerdict->CapacityN, 0.001) : QString());
 }
 
 void TSeriesSpreadPage::showStack()

@@ -3,16 +3,20 @@
 // The page "Разброс серии": how the trials of the last series spread. A histogram of the box
 // compression of the trials (box performance in the stack, laboratory or McKee compression, as
 // chosen) and one of the number of boxes in the stack, each with the quantile the series
-// reports marked. Drawn from the trials the engine kept; nothing is calculated again.
+// reports marked; the box performance also with its lower quantile, the one the verdict
+// compares, and the trials that failed shaded. Drawn from the trials the engine kept and the
+// verdict; nothing is calculated again.
+
+#include "StressVerdict.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QRadioButton;
 class THistogram;
-struct TSeriesTrials;
 
 class TSeriesSpreadPage : public QWidget
 {
@@ -21,8 +25,8 @@ class TSeriesSpreadPage : public QWidget
 public:
     explicit TSeriesSpreadPage(QWidget *parent = nullptr);
 
-    // The trials of a series that completed; null shows the page empty.
-    void ShowSeries(std::shared_ptr<const TSeriesTrials> trials);
+    // The trials of a series that completed with its verdict; null shows the page empty.
+    void ShowSeries(std::shared_ptr<const TSeriesTrials> trials, const std::optional<TVerdict> &verdict = {});
     const std::shared_ptr<const TSeriesTrials> &Trials() const { return FTrials; }
 
     THistogram *CompressionChart = nullptr;
@@ -36,6 +40,7 @@ private:
     void showStack();
 
     std::shared_ptr<const TSeriesTrials> FTrials;
+    std::optional<TVerdict> FVerdict;
     QLabel *FTrialsValue = nullptr;
     QLabel *FAlphaValue = nullptr;
     QLabel *FSeedValue = nullptr;

@@ -1,5 +1,6 @@
 #include "StressCalcFlow.h"
 
+#include "Gost2014Formula.h"
 #include "StressData.h"
 #include "StressErrors.h"
 #include "StressGost2014.h"
@@ -134,11 +135,16 @@ TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions
 
     const bool direct = !engine.CheckBox8.Checked;
     if (options.GostLoadEdition == 2014 && direct) {
-        result.Gost2014Force = EngineGost2014Load(engine, result.Gost2014Applicable);
+        const TGost2014Inputs &in = result.Gost2014Inputs = EngineGost2014Inputs(engine);
+        result.Gost2014Force = Gost2014Force(in.StackCount, in.Cutouts, in.ProductCarries, in.HighHumidity,
+                                             in.GrossMassKg);
+        result.Gost2014Applicable = !in.ProductCarries;
         result.HasGost2014 = true;
     }
 
     result.Rows = BuildResultRows(engine, result, options.GostLoadEdition);
+    result.Verdict = BuildVerdict(engine, result, options.GostLoadEdition, options.Series);
+    result.Warnings = BuildWarnings(engine, result, options.GostLoadEdition);
 
     if (options.Series) {
         result.StatusTranslatable = true;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "StressGost2014.h"
+#include "StressVerdict.h"
+
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class TStressEngine;
 struct TBoxInput;
@@ -35,6 +40,9 @@ struct TCalcFlowResult
     bool HasGost2014 = false;        // the GOST 9142-2014 load was computed
     double Gost2014Force = 0;        // N
     bool Gost2014Applicable = false; // false when the product carries the stack
+    TGost2014Inputs Gost2014Inputs;  // what that force was computed from
+    std::optional<TVerdict> Verdict; // none in the inverse task
+    QList<TWarning> Warnings;
 };
 
 // The fixed prefixes of a failed calculation and a failed series.
@@ -49,8 +57,8 @@ void ControlsToEngine(TStressEngine &engine, const QString &palletL, const QStri
 // the controls. Copies the rest (ControlsToEngine), shows the engine the selected papers
 // only (the paper catalogue's filter is put back afterwards), validates, runs Calculate or
 // Statistics (from the current generator state), computes the GOST 9142-2014 load when the
-// edition is 2014 in the direct task, and builds the result rows. Failures propagate with
-// their message; the caller shows CalculationFailurePrefix before it.
+// edition is 2014 in the direct task, builds the result rows, the verdict and the warnings.
+// Failures propagate with their message; the caller shows CalculationFailurePrefix before it.
 TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions &options);
 
 // The result rows of the engine's last calculation (part of RunCalculationFlow).

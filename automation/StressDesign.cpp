@@ -303,6 +303,12 @@ QString PalletCaption()
     return u"Поддон: длина × ширина, мм"_s;
 }
 
+QString PaperValuesNote()
+{
+    return u"RCT (для трёхслойного картона) и SCT (для пятислойного) каждой бумаги вводятся в таблице ниже: "
+           u"двойной щелчок по ячейке. Бумага, у которой они пусты или равны 0, в расчёт не принимается."_s;
+}
+
 const QStringList &ResultColumnTitles()
 {
     static const QStringList titles{u"Показатель"_s, u"Значение"_s, u"Предыдущий расчёт"_s, u"Разность"_s};

@@ -91,6 +91,10 @@ QString DeviationCaption();
 // Caption of the pallet size boxes on the page "Условия хранения".
 QString PalletCaption();
 
+// The note above the composition grid on the page "Сырьё": where a paper's RCT and SCT are
+// entered.
+QString PaperValuesNote();
+
 // Column titles of the results list, in column order.
 const QStringList &ResultColumnTitles();
 

@@ -21,7 +21,8 @@ double niceAtLeast(double x, std::initializer_list<double> mantissas)
 
 } // namespace
 
-TSpread SpreadOf(const double *values, qint32 count, double alpha, double quantile, bool discrete)
+TSpread SpreadOf(const double *values, qint32 count, double alpha, double quantile, bool discrete,
+                 const bool *failed)
 {
     TSpread s;
     s.Alpha = alpha;
@@ -73,6 +74,10 @@ TSpread SpreadOf(const double *values, qint32 count, double alpha, double quanti
     for (qint32 i = 0; i < count; ++i) {
         const int b = std::clamp(int(std::floor((values[i] - low) / width)), 0, bins - 1);
         ++s.Bins[b].Count;
+        if (failed && failed[i]) {
+            ++s.Bins[b].Failed;
+            ++s.Failed;
+        }
     }
     for (const TSpreadBin &bin : std::as_const(s.Bins))
         s.LargestCount = std::max(s.LargestCount, bin.Count);

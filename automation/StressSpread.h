@@ -12,6 +12,7 @@ struct TSpreadBin
     double Low = 0;  // the bin holds Low <= value < High (the last bin also its High)
     double High = 0;
     qint32 Count = 0;
+    qint32 Failed = 0; // of Count: values of trials that failed
 };
 
 struct TSpread
@@ -26,13 +27,20 @@ struct TSpread
     double Quantile = 0;    // the value marked: the series result
     qint32 LargestCount = 0;
     bool Discrete = false;  // whole numbers: bins centred on them
+    // A second quantile to mark, the lower tail: when HasLowerQuantile.
+    bool HasLowerQuantile = false;
+    double LowerAlpha = 0;
+    double LowerQuantile = 0;
+    qint32 Failed = 0;      // values of trials that failed
 };
 
 // The spread of `count` values with the quantile to mark. Continuous values get about
 // 2 × count^(1/3) bins (5 to 50) of a width of 1, 2, 2.5 or 5 times a power of ten, starting
 // at a multiple of the width; whole numbers (discrete) get one bin per number, or per run of
-// numbers of such a width when there are more than 60 of them. No values: no bins.
-TSpread SpreadOf(const double *values, qint32 count, double alpha, double quantile, bool discrete = false);
+// numbers of such a width when there are more than 60 of them. No values: no bins. `failed`,
+// when given, flags the values of trials that failed (one flag per value), counted per bin.
+TSpread SpreadOf(const double *values, qint32 count, double alpha, double quantile, bool discrete = false,
+                 const bool *failed = nullptr);
 
 // The α quantile as the series defines it, taken exactly: the smallest value v of which at
 // least the share α of the values are not greater (count(x <= v) / count >= alpha); the

@@ -83,6 +83,11 @@ bool RemovePaper(TClientDataset &raw)
     return true;
 }
 
+QStringList PaperValueFields()
+{
+    return {u"WgtUnit"_s, u"WUvar"_s, u"KGof"_s, u"RCT"_s, u"RCTvar"_s, u"SCT"_s, u"SCTVar"_s};
+}
+
 QList<TDesignColumn> PaperColumns(const TClientDataset &raw)
 {
     static const QList<TDesignColumn> titled{

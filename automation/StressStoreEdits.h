@@ -51,6 +51,10 @@ void AddPaper(TClientDataset &raw, TBookmark paper);
 // composition (Sel := False); it stays in the catalogue. False when there is no current row.
 bool RemovePaper(TClientDataset &raw);
 
+// The fields of a paper the composition grid lets the user enter: the strengths (RCT, SCT),
+// the mass of 1 m², the layer count and their spreads.
+QStringList PaperValueFields();
+
 // Every field of the paper catalogue in field order, under the titles the catalogue gives the
 // fields users read most ("Сырье", "Вес, г/м2", …), else under the field's own name.
 QList<TDesignColumn> PaperColumns(const TClientDataset &raw);

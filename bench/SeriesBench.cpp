@@ -3,6 +3,10 @@
 // painting, results list and spread page included. Runs offscreen unless a display is named
 // (run it under Xvfb for the X11 figures).
 //
+// The verdict of a series (its lower capacity quantile, the failed trials) and the warnings may
+// add at most 5 % to the flow: BM_SeriesFlow against BM_SeriesWithoutVerdict, the same steps
+// without them; BM_SeriesVerdict is that part alone.
+//
 // Both start every iteration with the upper halves of the vector registers cleared where the
 // processor has them: SSE code (the engine, libm's callers) runs several times slower while
 // another piece of code has left them dirty, and which piece does so differs from process to
@@ -16,6 +20,8 @@
 #include "StressNumbers.h"
 #include "StressRandom.h"
 #include "StressResultView.h"
+#include "StressValidation.h"
+#include "StressVerdict.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -64,28 +70,70 @@ const QList<QPair<QString, QString>> &seriesInputs()
     return inputs;
 }
 
+// An engine on the seed tables with the series inputs.
+struct TSeriesSetup
+{
+    TSeriesSetup() : store(dir.filePath(u"data"_s), dir.filePath(u"userdata"_s))
+    {
+        engine.fdm = &store;
+        ApplyDefaults(engine);
+        store.Raw.SetFilter(u"Sel = True"_s);
+        store.Raw.SetFiltered(true);
+        for (const auto &[name, text] : seriesInputs())
+            engine.Slot(name)->Text = text;
+        options.Series = true;
+        options.PalletLText = NumberText(engine.PalletL);
+        options.PalletBText = NumberText(engine.PalletB);
+    }
+    QTemporaryDir dir;
+    TStressData store;
+    TStressEngine engine;
+    TCalcFlowOptions options;
+};
+
 void BM_SeriesFlow(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    TStressData store(dir.filePath(u"data"_s), dir.filePath(u"userdata"_s));
-    TStressEngine engine;
-    engine.fdm = &store;
-    ApplyDefaults(engine);
-    store.Raw.SetFilter(u"Sel = True"_s);
-    store.Raw.SetFiltered(true);
-    for (const auto &[name, text] : seriesInputs())
-        engine.Slot(name)->Text = text;
-    TCalcFlowOptions options;
-    options.Series = true;
-    options.PalletLText = NumberText(engine.PalletL);
-    options.PalletBText = NumberText(engine.PalletB);
+    TSeriesSetup s;
     for (auto _ : state) {
         cleanVectorState();
         SetRandSeed(Seed);
-        benchmark::DoNotOptimize(RunCalculationFlow(engine, options));
+        benchmark::DoNotOptimize(RunCalculationFlow(s.engine, s.options));
     }
 }
 BENCHMARK(BM_SeriesFlow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The steps of the flow as they were before the verdict: controls, validation, the series and
+// the result rows.
+void BM_SeriesWithoutVerdict(benchmark::State &state)
+{
+    TSeriesSetup s;
+    for (auto _ : state) {
+        cleanVectorState();
+        SetRandSeed(Seed);
+        ControlsToEngine(s.engine, s.options.PalletLText, s.options.PalletBText);
+        ValidateInputs(s.engine, true);
+        TCalcFlowResult result;
+        result.Seed = RandSeed();
+        s.engine.Statistics(result.Seed);
+        result.Rows = BuildResultRows(s.engine, result, s.options.GostLoadEdition);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_SeriesWithoutVerdict)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The verdict and the warnings of a completed series alone.
+void BM_SeriesVerdict(benchmark::State &state)
+{
+    TSeriesSetup s;
+    SetRandSeed(Seed);
+    const TCalcFlowResult result = RunCalculationFlow(s.engine, s.options);
+    for (auto _ : state) {
+        cleanVectorState();
+        benchmark::DoNotOptimize(BuildVerdict(s.engine, result, s.options.GostLoadEdition, true));
+        benchmark::DoNotOptimize(BuildWarnings(s.engine, result, s.options.GostLoadEdition));
+    }
+}
+BENCHMARK(BM_SeriesVerdict)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
 void BM_SeriesClick(benchmark::State &state)
 {

@@ -9,6 +9,7 @@
 #include "StressJsonWriter.h"
 #include "StressLocalization.h"
 #include "StressReport.h"
+#include "StressVerdict.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,17 +32,11 @@ namespace {
 // The report text of one request: the same lines the window's report holds.
 QString dutyReportText(const TStressEngine &engine, const TCalcFlowOptions &flow, const TCalcFlowResult &result)
 {
-    TReportInput input;
-    input.Engine = &engine;
-    input.PalletLText = flow.PalletLText;
-    input.PalletBText = flow.PalletBText;
-    input.GostLoadEdition = flow.GostLoadEdition;
-    input.Rows = result.Rows;
-    input.Time = QDateTime::currentDateTime();
-    return CalculationReport(BuildReportLines(input));
+    return CalculationReport(BuildReportLines(ReportInputFor(engine, flow, result, QDateTime::currentDateTime())));
 }
 
-QByteArray outcomeJson(const TDutyOutcome &outcome)
+// `result`: the calculation of the request, when it ran.
+QByteArray outcomeJson(const TDutyOutcome &outcome, const TCalcFlowResult *result)
 {
     TJsonWriter w;
     w.beginObject().member(u"ok", outcome.Error.isEmpty()).member(u"request", outcome.Request);
@@ -50,6 +46,8 @@ QByteArray outcomeJson(const TDutyOutcome &outcome)
     outcome.Archive.isEmpty() ? w.null() : w.value(outcome.Archive);
     if (!outcome.Error.isEmpty())
         w.member(u"error", outcome.Error);
+    else if (result)
+        WriteVerdictMembers(w, *result);
     w.endObject();
     return w.text();
 }
@@ -115,6 +113,7 @@ int runDuty(const QStringList &arguments)
         const TCalcFlowOptions flow = session.FlowOptions(false);
         // For the kill test: stop right after the claim so that it can be killed there.
         const bool stopAfterClaim = qEnvironmentVariableIsSet("CORVANE_DUTY_STOP_AFTER_CLAIM");
+        std::optional<TCalcFlowResult> calculated; // of the request at hand
         watcher.Calculate = [&](const QString &request) {
             if (stopAfterClaim)
                 ::raise(SIGSTOP);
@@ -122,7 +121,8 @@ int runDuty(const QStringList &arguments)
             TBoxInput input;
             ParseBoxInput(request, input);
             ApplyBoxInputValues(input, session.Engine);
-            return dutyReportText(session.Engine, flow, RunCalculationFlow(session.Engine, flow));
+            calculated = RunCalculationFlow(session.Engine, flow);
+            return dutyReportText(session.Engine, flow, *calculated);
         };
         QString suspension;
         watcher.OnError = [&](const QString &message) {
@@ -132,7 +132,10 @@ int runDuty(const QStringList &arguments)
         watcher.OnNotice = [](const QString &message) {
             QTextStream(stderr) << "corvane-cli duty: " << message << Qt::endl;
         };
-        watcher.OnProcessed = [](const TDutyOutcome &outcome) { PrintJson(outcomeJson(outcome)); };
+        watcher.OnProcessed = [&calculated](const TDutyOutcome &outcome) {
+            PrintJson(outcomeJson(outcome, calculated ? &*calculated : nullptr));
+            calculated.reset();
+        };
 
         installStopSignals();
         try {

@@ -121,15 +121,6 @@ TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
 QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
                                const QDateTime &time)
 {
-    const TCalcFlowOptions flow = session.FlowOptions(series);
-    TReportInput input;
-    input.Engine = &session.Engine;
-    input.PalletLText = flow.PalletLText;
-    input.PalletBText = flow.PalletBText;
-    input.GostLoadEdition = flow.GostLoadEdition;
-    input.Series = series;
-    input.Seed = result.Seed;
-    input.Rows = result.Rows;
-    input.Time = time.isValid() ? time : QDateTime::currentDateTime();
-    return BuildReportLines(input);
+    return BuildReportLines(ReportInputFor(session.Engine, session.FlowOptions(series), result,
+                                           time.isValid() ? time : QDateTime::currentDateTime()));
 }

@@ -383,6 +383,8 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
             captions += ',' + labelCaptions[qsizetype(i)];
     captions += '}';
     w.key(u"captions").raw(captions);
+    // What the answer means for the box, after everything scripts read before it came.
+    WriteVerdictMembers(w, result);
     w.endObject();
     return w.text();
 }

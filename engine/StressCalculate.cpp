@@ -71,7 +71,7 @@ void TStressEngine::Calculate()
         const quint8 il = quint8(RadioGroup5.ItemIndex);
 
         LastFactors[fiFormFactor] = FF(L, B, H, asH);
-        LastFactors[fiLengthWidth] = LBR(L / B);
+        LastFactors[fiLengthWidth] = LBR(SideRatio(L, B));
         LastFactors[fiPrinting] = prinfact(kind, typepr);
         LastFactors[fiFlapGap] = FlapGap(ReadNumber(Edit10.Text));
         LastFactors[fiHumidity] = humif(hum);
@@ -138,6 +138,7 @@ void TStressEngine::Calculate()
     // the pallets above spread their mass over the boxes of one pallet, kg per box
     const double m = m0 + pm / double(c) * (double(p) - 1);
     const quint8 n = quint8(p * nL);
+    LastStack = {nL, p, n, c};
 
     const double W = ReadNumber(Edit4.Text);
     const double k = ReadNumber(Edit13.Text);
@@ -172,7 +173,7 @@ void TStressEngine::Calculate()
     Label32.Caption = StepText(LastBox, 0.001);
 
     LastFactors[fiFormFactor] = FF(L, B, H, asH);
-    LastFactors[fiLengthWidth] = LBR(L / B);
+    LastFactors[fiLengthWidth] = LBR(SideRatio(L, B));
     LastFactors[fiPrinting] = prinfact(kind, typepr);
     LastFactors[fiFlapGap] = FlapGap(fg);
     LastFactors[fiHumidity] = humif(hum);

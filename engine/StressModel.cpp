@@ -153,9 +153,33 @@ const TSplineCurve &humidityCurve()
 
 } // namespace
 
+double SideRatio(double l, double b)
+{
+    return std::max(l, b) / std::min(l, b);
+}
+
+TFactorRange FactorTableRange(TFactorIndex factor)
+{
+    const auto of = [](const TSplineCurve &curve) { return TFactorRange{curve.FirstNode(), curve.LastNode()}; };
+    switch (factor) {
+    case fiLengthWidth:
+        return of(lengthWidthCurve());
+    case fiFlapGap:
+        return of(flapGapCurve());
+    case fiHumidity:
+        return of(humidityCurve());
+    case fiStorageTime:
+        return of(storageTimeCurve());
+    case fiStackDensity:
+        return of(palletSpacingCurve());
+    default:
+        return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    }
+}
+
 double TStressEngine::LBR(double x)
 {
-    return lengthWidthCurve().Eval(x);
+    return lengthWidthCurve().EvalWithin(x);
 }
 
 double TStressEngine::FF(double l, double b, double h, QChar asH)
@@ -181,12 +205,12 @@ double TStressEngine::FF(double l, double b, double h, QChar asH)
 
 double TStressEngine::FlapGap(double x)
 {
-    return flapGapCurve().Eval(x);
+    return flapGapCurve().EvalWithin(x);
 }
 
 double TStressEngine::PalSpac(double x)
 {
-    return palletSpacingCurve().Eval(x);
+    return palletSpacingCurve().EvalWithin(x);
 }
 
 double TStressEngine::humif(double x)
@@ -217,7 +241,7 @@ double TStressEngine::StorTime(qint32 x)
 {
     if (x < 0)
         return 0.5; // storage time not given
-    return storageTimeCurve().Eval(static_cast<double>(x));
+    return storageTimeCurve().EvalWithin(static_cast<double>(x));
 }
 
 double TStressEngine::ilock(quint8 kind)
@@ -275,7 +299,7 @@ double TStressEngine::LabComp(quint8 pr, qint32 st, quint8 cc, double m, quint8 
 {
     const double form = FF(l, b, h, asH);
     const double mckee = McKee(pr, st, cc, m, n, l, b, k, WCRD);
-    const double ratio = LBR(l / b);
+    const double ratio = LBR(SideRatio(l, b));
     const double print = prinfact(kind, typepr);
     return form * mckee * ratio * print;
 }

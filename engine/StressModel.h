@@ -44,6 +44,16 @@ struct TSeriesTrials
     std::array<double, sCount> Quantile{};
 };
 
+// A stack of boxes on pallets: layers of one pallet, pallets stacked, boxes in the stack
+// (one column) and boxes standing on one pallet.
+struct TStackFigures
+{
+    qint32 LayersPerPallet = 0;
+    qint32 Pallets = 0;
+    qint32 BoxesInStack = 0;
+    qint64 BoxesPerPallet = 0;
+};
+
 // Progress of a series, 0 to 100.
 using TProgressEvent = std::function<void(qint32 Position)>;
 
@@ -241,6 +251,9 @@ public:
     double LastBCTLower = 0;    // inverse task: lower box compression bound, N
     double LastBCTUpper = 0;    // inverse task: upper box compression bound, N
     std::array<double, 11> LastFactors{}; // the eleven factors, see TFactorIndex
+    // The stack the load of the last direct calculation or series was computed with (a
+    // series: from the inputs, before the layer count is drawn).
+    TStackFigures LastStack;
     // Boxes per pallet, counted once for the validation, the calculation and a whole series.
     TPalletCounter PalletCounter;
 
@@ -314,6 +327,9 @@ private:
     std::shared_ptr<const TSeriesTrials> FLastTrials;
 };
 
+// The longer side of the box over the shorter, the argument of LBR.
+double SideRatio(double l, double b);
+
 // Index of each factor in TStressEngine::LastFactors.
 enum TFactorIndex {
     fiFormFactor = 0,   // FF
@@ -328,3 +344,13 @@ enum TFactorIndex {
     fiGostStorage = 9,  // StorTime1
     fiGostCondition = 10, // ConstrCond
 };
+
+// The arguments a factor table spans, first and last node; LBR, FlapGap, PalSpac, StorTime
+// (days from 0) and humif hold an argument beyond them at the table's end. Unbounded for a
+// factor without a table.
+struct TFactorRange
+{
+    double First = 0;
+    double Last = 0;
+};
+TFactorRange FactorTableRange(TFactorIndex factor);

@@ -87,6 +87,17 @@ double TSplineCurve::Eval(double u) const
     return FY[i] + t * (FB[i] + t * (FC[i] + t * FD[i]));
 }
 
+double TSplineCurve::EvalWithin(double u) const
+{
+    if (FCount >= 1) {
+        if (u < FX[1])
+            u = FX[1];
+        if (u > FX[FCount])
+            u = FX[FCount];
+    }
+    return Eval(u);
+}
+
 double TStressEngine::CubicSpline(double x, const TSplineData &nx, const TSplineData &ny, quint8 nnodes)
 {
     return TSplineCurve(nx, ny, nnodes).Eval(x);

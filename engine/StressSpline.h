@@ -16,6 +16,12 @@ public:
     // The spline at u; the end pieces extend beyond the first and last node. With fewer
     // than two nodes the result is u itself.
     double Eval(double u) const;
+    // The spline at u held to the nodes' range: an argument below the first node or above
+    // the last one counts as that node's argument (a factor table ends there).
+    double EvalWithin(double u) const;
+    // Arguments of the first and the last node (0 without nodes).
+    double FirstNode() const { return FCount >= 1 ? FX[1] : 0; }
+    double LastNode() const { return FCount >= 1 ? FX[FCount] : 0; }
 
 private:
     int FCount = 0;

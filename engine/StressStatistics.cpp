@@ -196,7 +196,7 @@ void TStressEngine::Statistics(qint32 Seed)
         FactorSlot(index).Caption = StepText(value, 0.01);
     };
     factor(fiFormFactor, FF(L, W, H, asH));
-    factor(fiLengthWidth, LBR(L / W));
+    factor(fiLengthWidth, LBR(SideRatio(L, W)));
     factor(fiPrinting, prinfact(kind, typepr));
     factor(fiFlapGap, FlapGap(fg));
     factor(fiHumidity, humif(hm));
@@ -255,5 +255,8 @@ void TStressEngine::Statistics(qint32 Seed)
 
     kept->Quantile = {LastPP, LastECT, LastMcKee, LastLab, LastBox};
     kept->Quantile[composition ? sCTK3 : board == 0 ? sCTK2 : sCTK] = LastRings;
+    double rows = 0;
+    const qint64 perPallet = PalletCounter.Count(PalletL, PalletB, double(column) * H, L, W, H, rows);
+    LastStack = {qint32(column), p, qint32(column * p), perPallet};
     FLastTrials = kept;
 }

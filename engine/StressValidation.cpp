@@ -60,9 +60,11 @@ void checkComposition(TStressEngine &e, bool Series)
         const TField mass = raw.FieldByName(u"WgtUnit");
         if (kgof.IsNull())
             fail(u"Для выбранного сырья не задано количество слоёв KGof."_s);
-        if (!threeLayer && sct.IsNull())
+        // A value of 0 is how the catalogue leaves a strength it does not know: the board
+        // would come out with (nearly) no strength at all.
+        if (!threeLayer && (sct.IsNull() || sct.AsFloat() == 0))
             fail(u"Для выбранного сырья не задан SCT."_s);
-        if (threeLayer && rct.IsNull())
+        if (threeLayer && (rct.IsNull() || rct.AsFloat() == 0))
             fail(u"Для выбранного сырья не задан RCT."_s);
         if (kgof.AsFloat() < 0)
             fail(u"KGof не может быть отрицательным."_s);

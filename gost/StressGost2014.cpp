@@ -58,7 +58,7 @@ private:
 
 } // namespace
 
-double EngineGost2014Load(const TStressEngine &engine, bool &applicable)
+TGost2014Inputs EngineGost2014Inputs(const TStressEngine &engine)
 {
     const TCurrentRow papers(engine.fdm ? &engine.fdm->Raw : nullptr);
     const TCurrentRow prices(engine.fdm ? &engine.fdm->TBP_GOT : nullptr);
@@ -77,11 +77,18 @@ double EngineGost2014Load(const TStressEngine &engine, bool &applicable)
     work.statcalc = false;
 
     const QJsonObject doc = QJsonDocument::fromJson(BuildCompanionJson(cpGost, work)).object();
-    const bool carries = flagMember(doc, u"productSupportsStack"_s);
-    const double mass = doc.value(u"grossMassKg"_s).toDouble();
-    const bool humid = flagMember(doc, u"highHumidityStorage"_s);
-    const bool cutouts = flagMember(doc, u"hasHeightCutouts"_s);
-    const qint32 n = qint32(doc.value(u"stackCount"_s).toInteger());
-    applicable = !carries;
-    return Gost2014Force(n, cutouts, carries, humid, mass);
+    TGost2014Inputs in;
+    in.ProductCarries = flagMember(doc, u"productSupportsStack"_s);
+    in.GrossMassKg = doc.value(u"grossMassKg"_s).toDouble();
+    in.HighHumidity = flagMember(doc, u"highHumidityStorage"_s);
+    in.Cutouts = flagMember(doc, u"hasHeightCutouts"_s);
+    in.StackCount = qint32(doc.value(u"stackCount"_s).toInteger());
+    return in;
+}
+
+double EngineGost2014Load(const TStressEngine &engine, bool &applicable)
+{
+    const TGost2014Inputs in = EngineGost2014Inputs(engine);
+    applicable = !in.ProductCarries;
+    return Gost2014Force(in.StackCount, in.Cutouts, in.ProductCarries, in.HighHumidity, in.GrossMassKg);
 }

@@ -99,6 +99,9 @@ public:
     // AddReportLine: a label, ": " and a value, translated by its label.
     void line(const QString &source) { append(TranslateLabelled(source)); }
 
+    // A line already in the active language.
+    void translated(const QString &text) { append(text); }
+
     void blank() { Lines.append(QString()); }
 
     // AddReportHeading
@@ -212,6 +215,23 @@ void TReportBuilder::papers()
 
 } // namespace
 
+TReportInput ReportInputFor(const TStressEngine &engine, const TCalcFlowOptions &flow, const TCalcFlowResult &result,
+                            const QDateTime &time)
+{
+    TReportInput input;
+    input.Engine = &engine;
+    input.PalletLText = flow.PalletLText;
+    input.PalletBText = flow.PalletBText;
+    input.GostLoadEdition = flow.GostLoadEdition;
+    input.Series = flow.Series;
+    input.Seed = result.Seed;
+    input.Rows = result.Rows;
+    input.Verdict = result.Verdict;
+    input.Warnings = result.Warnings;
+    input.Time = time;
+    return input;
+}
+
 QString ResultRowCaption(const TResultRow &row)
 {
     return Translate(row.Title);
@@ -234,6 +254,16 @@ QStringList BuildReportLines(const TReportInput &input)
 
     r.line(u"ПРЕДЕЛЬНАЯ НАГРУЗКА"_s);
     r.line(u"Дата и время расчёта: "_s + LocalDateTimeText(time, input.Locale));
+    if (input.Verdict) {
+        r.translated(Translate(u"Вывод"_s) + u": "_s + VerdictHeadline(*input.Verdict));
+        r.translated(VerdictFigures(*input.Verdict));
+        r.translated(VerdictStack(*input.Verdict));
+    }
+    if (!input.Warnings.isEmpty()) {
+        r.translated(Translate(u"Предупреждения"_s) + u':');
+        for (const TWarning &warning : input.Warnings)
+            r.translated(u"- "_s + WarningText(warning));
+    }
     r.text(inverse        ? u"Режим: обратная задача"_s
            : input.Series ? u"Режим: серия статистических испытаний"_s
                           : u"Режим: прямая задача"_s);

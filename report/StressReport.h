@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TStressEngine;
 
@@ -27,14 +28,20 @@ struct TReportInput
     bool Series = false;            // the calculation was a statistical series
     qint32 Seed = 0;                // generator state the series started from
     QList<TResultRow> Rows;         // the result rows the list shows, in order
+    std::optional<TVerdict> Verdict; // the verdict of the calculation; none in the inverse task
+    QList<TWarning> Warnings;       // its warnings
     QDateTime Time;                 // the calculation's local time, for the date line
     QLocale Locale = QLocale::system(); // its short date and long time format
 };
 
 // The report lines in the active language; the first line is the title, an empty line is a
-// blank line. Fails with the number reader's message when a deviation text is no number
+// blank line. The verdict and the warnings follow the date line. Fails with the number reader's message when a deviation text is no number
 // (inputs reach the report validated, so a calculation never sees that).
 QStringList BuildReportLines(const TReportInput &input);
+
+// The input of the report of a calculation the flow has run with these options.
+TReportInput ReportInputFor(const TStressEngine &engine, const TCalcFlowOptions &flow, const TCalcFlowResult &result,
+                            const QDateTime &time);
 
 // The caption and the value of a result row as the results list shows them.
 QString ResultRowCaption(const TResultRow &row);

@@ -247,7 +247,9 @@ TEST_F(WindowLanguage, TheEnglishReportHoldsNoRussianLabel)
     const QList<QStringList> cases{
         {},
         {u"--set"_s, u"CheckBox8=1"_s},
-        {u"--set"_s, u"CheckBox3=1"_s, u"--select"_s, u"30,31,32"_s},
+        // papers with their ring crush given (the catalogue as shipped has none)
+        {u"--data"_s, QStringLiteral(TEST_SOURCE_DIR "/../report/golden/composition/data"), u"--set"_s,
+         u"CheckBox3=1"_s, u"--select"_s, u"1,2,3"_s},
         {u"--set"_s, u"RadioGroup6=1"_s, u"--set"_s, u"RadioGroup3=2"_s, u"--set"_s, u"Edit4=7"_s},
         {u"--series"_s, u"--seed"_s, u"7"_s, u"--set"_s, u"Edit32=100"_s, u"--set"_s, u"GostLoadEdition=2014"_s,
          u"--set"_s, u"CheckBox7=1"_s, u"--set"_s, u"Edit22=1"_s, u"--set"_s, u"Edit36=900"_s, u"--set"_s,

@@ -184,6 +184,54 @@ TEST_F(CorvaneWindow, FailedCalculationChangesNothing)
         EXPECT_EQ(Rows()[i].Previous, before[i].Value);
 }
 
+TEST_F(CorvaneWindow, VerdictLineSaysWhetherTheBoxHoldsAndWarnsAboveTheResults)
+{
+    TFStackingStrength &w = Open();
+    auto *line = Find<QLabel>(u"VerdictLine"_s);
+    auto *warnings = Find<QLabel>(u"VerdictWarnings"_s);
+    ASSERT_TRUE(line && warnings);
+    EXPECT_FALSE(line->isVisible()); // nothing to say before a calculation
+    EXPECT_EQ(line->accessibleName(), u"Вывод");
+
+    Calculate();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), u"Ящик выдерживает нагрузку: запас 44.2 %");
+    EXPECT_FALSE(warnings->isVisible());
+    EXPECT_TRUE(Find<QLabel>(u"VerdictDetails"_s)->text().contains(u"слоёв на поддоне 10"));
+    EXPECT_EQ(w.LastReport.at(2), u"Вывод: "_s + line->text()); // right after the date line
+
+    // A heavier box in two years' storage: it fails, and the storage time is beyond its table.
+    for (const auto &[box, text] : {std::pair{u"Edit1"_s, u"400"_s}, {u"Edit2"_s, u"300"_s}, {u"Edit3"_s, u"250"_s},
+                                    {u"Edit6"_s, u"8"_s}, {u"Edit12"_s, u"730"_s}})
+        Type(box, text);
+    Calculate();
+    EXPECT_TRUE(line->text().startsWith(u"Ящик не выдерживает нагрузку: не хватает ")) << line->text().toStdString();
+    EXPECT_TRUE(warnings->isVisible());
+    EXPECT_EQ(warnings->text(), u"⚠ Срок хранения 730 дн. вне таблицы фактора (0–365 дн.): фактор взят для 365 дн.");
+    EXPECT_TRUE(w.LastReport.contains(u"- Срок хранения 730 дн. вне таблицы фактора (0–365 дн.): фактор взят для 365 дн."));
+    const QString failing = line->text();
+
+    // A failed calculation leaves the verdict of the last one that completed.
+    Type(u"Edit8"_s, u"500"_s);
+    Calculate();
+    EXPECT_EQ(line->text(), failing);
+    EXPECT_EQ(Messages.size(), 1);
+    Messages.clear();
+    Type(u"Edit8"_s, u"50"_s);
+
+    w.LanguageClick(1); // English
+    EXPECT_TRUE(line->text().startsWith(u"The box does not withstand the load: short by ")) << line->text().toStdString();
+    EXPECT_TRUE(warnings->text().contains(u"Storage time 730 days")) << warnings->text().toStdString();
+    w.LanguageClick(0);
+
+    // The inverse task has no verdict.
+    QTest::mouseClick(Find<QCheckBox>(u"CheckBox8"_s), Qt::LeftButton);
+    Calculate();
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_TRUE(warnings->isVisible()); // the storage time still lies beyond its table
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
 TEST_F(CorvaneWindow, SeriesUsesTheSameFlowAndIsOffInTheInverseTask)
 {
     TFStackingStrength &w = Open();

@@ -5,6 +5,7 @@
 #include "StressPaperDialog.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -150,6 +151,32 @@ TEST_F(PaperWindow, CancelChangesNothingAndRemoveTakesTheCurrentPaperOut)
     raw.SetFiltered(false);
     EXPECT_EQ(raw.RecordCount(), 104);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
+// The catalogue ships its papers without a ring crush: the composition grid takes it (and the
+// other values of a paper the calculation reads), the rest of a paper stays as it is.
+TEST_F(PaperWindow, TheCompositionGridTakesThePaperValues)
+{
+    TFStackingStrength &w = Open();
+    EXPECT_FALSE(Find<QLabel>(u"PaperValuesNote"_s)->text().isEmpty());
+    WithDialog(u"Button4"_s, [](TPaperDialog &d) {
+        d.Grid->selectRow(RowOf(d, 30));
+        d.ChooseButton->click();
+    });
+    QAbstractItemModel *model = Find<QTableView>(u"DBGrid1"_s)->model();
+    const auto column = [model](const QString &field) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString().startsWith(field))
+                return c;
+        return -1;
+    };
+    const QModelIndex rct = model->index(0, column(u"RCT (сопр"_s));
+    const QModelIndex producer = model->index(0, column(u"Сырье"_s));
+    EXPECT_TRUE(model->flags(rct) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(producer) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(rct, u"210"_s));
+    EXPECT_FALSE(model->setData(producer, u"Другой"_s));
+    EXPECT_EQ(w.Store->Raw.FieldByName(u"RCT").AsFloat(), 210);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "StressModel.h"
 #include "StressRandom.h"
 #include "StressSeries.h"
+#include "StressFooter.h"
+#include "StressVerdictView.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -96,8 +98,20 @@ TEST_F(SeriesWindow, SeriesFromASeedFillsTheListAsTheCommandLineDoes)
     for (const TSpreadBin &bin : box.Bins)
         total += bin.Count;
     EXPECT_EQ(total, 500);
+    // The verdict's lower quantile is marked beside it, and the trials that failed are counted.
+    const std::optional<TVerdict> &verdict = FWindow->Footer->Verdict->Verdict();
+    ASSERT_TRUE(verdict);
+    EXPECT_TRUE(box.HasLowerQuantile);
+    EXPECT_EQ(box.LowerQuantile, verdict->CapacityN);
+    EXPECT_EQ(box.Failed, qRound(verdict->FailureShare * 500));
+    qint32 failed = 0;
+    for (const TSpreadBin &bin : box.Bins)
+        failed += bin.Failed;
+    EXPECT_EQ(failed, box.Failed);
+    EXPECT_TRUE(Find<QLabel>(u"VerdictLine"_s)->text().contains(u"; разрушение в "));
     Find<QRadioButton>(u"SpreadLabChoice"_s)->click();
     EXPECT_EQ(page->CompressionChart->Spread().Quantile, w.Engine->LastLab);
+    EXPECT_FALSE(page->CompressionChart->Spread().HasLowerQuantile);
     EXPECT_TRUE(page->StackChart->Spread().Discrete);
     EXPECT_GT(page->StackChart->Spread().Bins.size(), 1); // the layer count was drawn
 }

@@ -142,11 +142,11 @@ TEST_F(StressCalcFlowTest, InverseTaskRows)
 
 TEST_F(StressCalcFlowTest, RowsRoundToThreeDecimalsByATimesThousand)
 {
-    // Two years of storage drive the factor product below 0: the box carries what the
-    // product carries, 0.0215 N. The row takes 0.0215 × 1000 = 21.5000…04, rounded 22; the
-    // status line 0.0215 / 0.001 = 21.4999…96, rounded 21.
+    // An overhang factor of 0: the box carries what the product carries, 0.0215 N. The row
+    // takes 0.0215 × 1000 = 21.5000…04, rounded 22; the status line 0.0215 / 0.001 =
+    // 21.4999…96, rounded 21.
     e.CheckBox8.Checked = true;
-    e.Edit12.Text = u"730"_s;
+    e.Edit9.Text = u"7000"_s;
     e.Edit7.Text = u"0.0215"_s;
     const TCalcFlowResult r = run();
     ASSERT_EQ(e.LastBox, 0.0215);

@@ -17,6 +17,21 @@ qint32 total(const TSpread &s)
     return std::accumulate(s.Bins.begin(), s.Bins.end(), 0, [](qint32 n, const TSpreadBin &b) { return n + b.Count; });
 }
 
+// Failed trials are counted in the bin of their value.
+TEST(Spread, FailedTrialsInTheirBins)
+{
+    const double values[] = {385.7, 386, 402, 415, 419};
+    const bool failed[] = {true, false, true, false, true};
+    const TSpread s = SpreadOf(values, 5, 0.95, 419, false, failed);
+    ASSERT_EQ(s.Bins.size(), 4); // bins of 10 from 380 to 420
+    EXPECT_EQ(s.Failed, 3);
+    EXPECT_EQ(s.Bins[0].Count, 2);
+    EXPECT_EQ(s.Bins[0].Failed, 1);
+    EXPECT_EQ(s.Bins[2].Failed, 1);
+    EXPECT_EQ(s.Bins[3].Failed, 1);
+    EXPECT_EQ(SpreadOf(values, 5, 0.95, 419).Failed, 0);
+}
+
 TEST(Spread, ContinuousValuesFallIntoEqualNiceBins)
 {
     std::vector<double> v(1000);

@@ -132,6 +132,12 @@ TEST_F(CliDutyTest, OnePollAndItsExitStatus)
     EXPECT_TRUE(read(lines.first().value(u"report").toString()).startsWith("%PDF-"));
     EXPECT_EQ(read(lines.first().value(u"archive").toString()), boxRequest(400));
     EXPECT_TRUE(files(u"in"_s).isEmpty());
+    // the verdict of the request, as calc gives it
+    const QJsonObject verdict = lines.first().value(u"verdict").toObject();
+    EXPECT_EQ(verdict.value(u"task").toString(), u"direct");
+    EXPECT_TRUE(verdict.contains(u"pass"));
+    EXPECT_TRUE(lines.first().value(u"stack").isObject());
+    EXPECT_TRUE(lines.first().value(u"warnings").isArray());
 
     write(u"in/input.json"_s, "{oops");
     std::tie(status, out, err) = run(dutyArgs({u"--once"_s}));
@@ -140,6 +146,7 @@ TEST_F(CliDutyTest, OnePollAndItsExitStatus)
     lines = jsonLines(out);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_FALSE(lines.first().value(u"ok").toBool());
+    EXPECT_FALSE(lines.first().contains(u"verdict"));
     EXPECT_EQ(read(path(u"in/input.json"_s)), "{oops");
 
     // clang-format off

@@ -125,9 +125,11 @@ TEST(CliCalc, AnswerCarriesItsInputsAndCaptions)
     ASSERT_EQ(r.Status, 0) << qPrintable(r.Out);
     const QJsonObject o = r.Json();
     // the members scripts already read keep their place, the new ones follow
-    EXPECT_EQ(o.keys(), (QStringList{u"captions"_s, u"inputs"_s, u"labels"_s, u"last"_s, u"ok"_s, u"rows"_s, u"status"_s}));
+    EXPECT_EQ(o.keys(), (QStringList{u"captions"_s, u"inputs"_s, u"labels"_s, u"last"_s, u"ok"_s, u"rows"_s,
+                                     u"stack"_s, u"status"_s, u"verdict"_s, u"warnings"_s}));
     EXPECT_TRUE(r.Out.startsWith(u"{\"ok\":true,\"rows\":[["_s));
     EXPECT_LT(r.Out.indexOf(u"\"last\":"_s), r.Out.indexOf(u"\"inputs\":"_s));
+    EXPECT_LT(r.Out.indexOf(u"\"captions\":"_s), r.Out.indexOf(u"\"verdict\":"_s));
     const QJsonObject inputs = o.value(u"inputs").toObject();
     EXPECT_EQ(inputs.value(u"Edit1").toString(), u"400"_s);
     EXPECT_EQ(inputs.value(u"RadioGroup5").toString(), u"2"_s);

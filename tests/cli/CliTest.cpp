@@ -164,6 +164,9 @@ TEST_F(CliTest, Operations)
         {{u"op"_s, u"Q_alpha"_s, u"1,2"_s, u"2"_s, u"0.5"_s}, "{\"ok\":true,\"value\":1.0078125}"},
         {{u"op"_s, u"CTK2"_s, u"1000"_s, u"400"_s, u"100"_s, u"0.1"_s, u"0.5"_s, u"2"_s}, "{\"ok\":true,\"value\":null}"},
         {{u"op"_s, u"ctk_from_mark"_s, u"П-322"_s}, "{\"ok\":false,\"error\":\"Указанная марка гофрокартона отсутствует в базе!\"}"},
+        // the bare curve of its argument (no longer side over shorter), held at its table's ends
+        {{u"op"_s, u"LBR"_s, u"0.5"_s}, "{\"ok\":true,\"value\":1.05}"},
+        {{u"op"_s, u"StorTime"_s, u"730"_s}, "{\"ok\":true,\"value\":0.5}"},
     };
     // clang-format on
     for (const auto &c : cases) {
@@ -200,8 +203,9 @@ TEST_F(CliTest, StateFromSettingsRequestAndSelection)
 
     r = run({u"calc"_s, u"--set"_s, u"CheckBox3=1"_s});
     EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Выберите сырьё для заданной композиции.");
+    // The catalogue as shipped gives its papers no RCT (0): a composition of them has no strength.
     r = run({u"calc"_s, u"--set"_s, u"CheckBox3=1"_s, u"--select"_s, u"30,79,123"_s});
-    EXPECT_EQ(r.status, 0) << r.out.toStdString();
+    EXPECT_EQ(r.json().value(u"error").toString(), u"Расчёт не выполнен: Для выбранного сырья не задан RCT.");
 }
 
 TEST_F(CliTest, OperationsSeeTheSelectedPapersOnly)

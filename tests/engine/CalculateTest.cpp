@@ -120,6 +120,25 @@ TEST_F(CalculateTest, ProductCapacityIsAFloorOfTheBoxPerformance)
     e.Edit7.Text = u"100000"_s;
     e.Calculate();
     EXPECT_GE(e.LastBox, 100000);
+    // Two years of storage count as the table's last year: the box keeps its own capacity.
+    e.Edit12.Text = u"365"_s;
+    e.Calculate();
+    const double year = e.LastBox;
+    e.Edit12.Text = u"730"_s;
+    e.Calculate();
+    EXPECT_EQ(e.LastBox, year);
+    EXPECT_GT(e.LastBox, 100000);
+}
+
+TEST_F(CalculateTest, TheSideRatioIsTheLongerSideOverTheShorter)
+{
+    e.Calculate();
+    const double lengthWise = e.LastFactors[fiLengthWidth];
+    e.Edit1.Text = u"190"_s;
+    e.Edit2.Text = u"590"_s;
+    e.Calculate();
+    EXPECT_EQ(e.LastFactors[fiLengthWidth], lengthWise);
+    EXPECT_EQ(e.LastFactors[fiLengthWidth], e.LBR(590.0 / 190));
 }
 
 } // namespace

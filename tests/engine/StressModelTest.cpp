@@ -32,13 +32,15 @@ const CurveCase kCurves[] = {
     {"humif(72.5)",     [](TStressEngine &e) { return e.humif(72.5); },     0.78316,  5e-6},
     {"LBR(1.25)",       [](TStressEngine &e) { return e.LBR(1.25); },       1.0248,   5e-5},
     {"LBR(2.45)",       [](TStressEngine &e) { return e.LBR(2.45); },       0.875,    5e-4},
-    {"StorTime(400)",   [](TStressEngine &e) { return e.StorTime(400); },   0.47768,  5e-6},
-    {"StorTime(730)",   [](TStressEngine &e) { return e.StorTime(730); },   -0.40615, 5e-6},
-    {"PalSpac(300)",    [](TStressEngine &e) { return e.PalSpac(300); },    1.15780,  5e-6},
-    {"FlapGap(150)",    [](TStressEngine &e) { return e.FlapGap(150); },    0.93880,  5e-6},
-    {"LBR(0.5)",        [](TStressEngine &e) { return e.LBR(0.5); },        2.96415,  5e-6},
-    // the parabola through the three nodes gives 1.0070245 here
-    {"FlapGap(-10)",    [](TStressEngine &e) { return e.FlapGap(-10); },    1.00703,  1e-5},
+    // beyond a table's end the factor stays at that end
+    {"StorTime(400)",   [](TStressEngine &e) { return e.StorTime(400); },   0.5,      0},
+    {"StorTime(730)",   [](TStressEngine &e) { return e.StorTime(730); },   0.5,      0},
+    {"PalSpac(300)",    [](TStressEngine &e) { return e.PalSpac(300); },    0.85,     0},
+    {"FlapGap(150)",    [](TStressEngine &e) { return e.FlapGap(150); },    0.95,     0},
+    {"LBR(0.5)",        [](TStressEngine &e) { return e.LBR(0.5); },        1.05,     0},
+    {"LBR(12)",         [](TStressEngine &e) { return e.LBR(12); },         0.8,      1e-15},
+    {"FlapGap(-10)",    [](TStressEngine &e) { return e.FlapGap(-10); },    1.0,      0},
+    {"PalSpac(-5)",     [](TStressEngine &e) { return e.PalSpac(-5); },     1.0,      0},
     {"StorTime(-1)",    [](TStressEngine &e) { return e.StorTime(-1); },    0.5,      0},
     {"StorTime(0)",     [](TStressEngine &e) { return e.StorTime(0); },     1.0,      0},
     {"humif(20)",       [](TStressEngine &e) { return e.humif(20); },       1.1,      0},
@@ -261,8 +263,15 @@ TEST(StressCompression, ChainOfFactors)
     const double perf = engine.BoxPerf(0, 45, 0, 5, 8, l, b, h, 0.1, wcrd, u'H', u'Q', 3, 1, 20, 60, 5, 50, 7);
     EXPECT_EQ(perf, lab * engine.FlapGap(20) * engine.humif(60) * engine.StorTime(45) * engine.PalSpac(5)
                         * engine.ilock(1) * engine.overhang(50) + 7);
-    // A negative factor product counts as 0: only the product's own capacity remains.
-    EXPECT_EQ(engine.BoxPerf(0, 730, 0, 5, 8, l, b, h, 0.1, wcrd, u'H', u'Q', 3, 1, 20, 60, 5, 50, 7), 7);
+    // Two years of storage count as one: the box keeps its own capacity beside the product's.
+    EXPECT_EQ(engine.BoxPerf(0, 730, 0, 5, 8, l, b, h, 0.1, wcrd, u'H', u'Q', 3, 1, 20, 60, 5, 50, 7),
+              engine.BoxPerf(0, 365, 0, 5, 8, l, b, h, 0.1, wcrd, u'H', u'Q', 3, 1, 20, 60, 5, 50, 7));
+    // An overhang factor of 0 leaves only the product's own capacity.
+    EXPECT_EQ(engine.BoxPerf(0, 45, 0, 5, 8, l, b, h, 0.1, wcrd, u'H', u'Q', 3, 1, 20, 60, 5, 7000, 7), 7);
+    // The side ratio is the longer side over the shorter, however the box is entered.
+    EXPECT_EQ(engine.LabComp(0, -1, 0, 5, 8, b, l, h, 0.1, wcrd, u'H', u'Q', 3),
+              engine.FF(b, l, h, u'H') * engine.McKee(0, -1, 0, 5, 8, b, l, 0.1, wcrd) * engine.LBR(2)
+                  * engine.prinfact(u'Q', 3));
 }
 
 // ---- Composition mode: the chosen papers of the catalogue ----------------------------------

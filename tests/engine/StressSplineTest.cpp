@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -62,8 +63,9 @@ TEST(CubicSpline, CachedCurvesEqualFreshFits)
         x[i] = 1 + (i - 1) / 10.0;
         y[i] = 1.05 - 0.05 * (i > 3) - 0.05 * (i > 8) - 0.15 * (i > 15);
     }
+    // Within the table the curve is the spline; beyond it, the value at its end.
     for (double r = 0.3; r < 12; r += 0.0137)
-        EXPECT_EQ(engine.LBR(r), engine.CubicSpline(r, x, y, 100)) << r;
+        EXPECT_EQ(engine.LBR(r), engine.CubicSpline(std::clamp(r, x[1], x[100]), x, y, 100)) << r;
 
     TSplineData sx{};
     TSplineData sy{};
@@ -74,12 +76,12 @@ TEST(CubicSpline, CachedCurvesEqualFreshFits)
         sy[i + 1] = factor[i];
     }
     for (qint32 d = 0; d < 800; d += 7)
-        EXPECT_EQ(engine.StorTime(d), engine.CubicSpline(d, sx, sy, 8)) << d;
+        EXPECT_EQ(engine.StorTime(d), engine.CubicSpline(std::min(d, 365), sx, sy, 8)) << d;
 }
 
-// Values of the factor curves between their nodes and beyond both ends, from a separate
-// implementation of the same spline on the same nodes. Each value depends on every node of
-// its curve, so a mistyped node shows here.
+// Values of the factor curves between their nodes, from a separate implementation of the same
+// spline on the same nodes, and beyond both ends, where a curve keeps its end value. Each value
+// between nodes depends on every node of its curve, so a mistyped node shows here.
 struct CurvePoint
 {
     const char *curve;
@@ -89,15 +91,15 @@ struct CurvePoint
 
 // clang-format off
 const CurvePoint kCurvePoints[] = {
-    {"FlapGap", -10.0, 1.0070245182766788},
+    {"FlapGap", -10.0, 1.0},
     {"FlapGap", 25.0, 0.9840491165738429},
     {"FlapGap", 75.4, 0.9588862204724409},
-    {"FlapGap", 150.0, 0.9388035337046283},
-    {"PalSpac", -5.0, 0.9994265925015721},
+    {"FlapGap", 150.0, 0.95},
+    {"PalSpac", -5.0, 1.0},
     {"PalSpac", 1.27, 1.0000239688597232},
     {"PalSpac", 39.37, 0.9815272518331252},
     {"PalSpac", 138.1, 0.8643870674252423},
-    {"PalSpac", 300.0, 1.1578042669395405},
+    {"PalSpac", 300.0, 0.85},
     {"StorTime", 1, 0.872565937269759},
     {"StorTime", 6, 0.6102134309405853},
     {"StorTime", 20, 0.6799503195457884},
@@ -105,8 +107,8 @@ const CurvePoint kCurvePoints[] = {
     {"StorTime", 76, 0.5688705789256892},
     {"StorTime", 137, 0.5201364944842296},
     {"StorTime", 273, 0.5242070555767329},
-    {"StorTime", 400, 0.4776781243906758},
-    {"StorTime", 730, -0.40614727070791223},
+    {"StorTime", 400, 0.5},
+    {"StorTime", 730, 0.5},
     {"humif", 37.5, 1.0977238626460615},
     {"humif", 42.5, 1.0539272747078772},
     {"humif", 47.5, 1.0153170385224304},
@@ -120,7 +122,7 @@ const CurvePoint kCurvePoints[] = {
     {"humif", 87.5, 0.5514893183151764},
     {"humif", 92.5, 0.3831459090528067},
     {"humif", 97.5, 0.23592704547359664},
-    {"LBR", 0.5, 2.964145695974688},
+    {"LBR", 0.5, 1.05},
     {"LBR", 1.05, 1.045507119200211},
     {"LBR", 1.15, 1.055860761599578},
     {"LBR", 1.25, 1.0247998344014766},

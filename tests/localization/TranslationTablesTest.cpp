@@ -154,7 +154,7 @@ TEST(TranslationTables, EnglishSampleRows)
 TEST(TranslationTables, EveryDesignTextHasAnEntry)
 {
     QStringList texts = LanguageNames();
-    texts << DeviationCaption();
+    texts << DeviationCaption() << PaperValuesNote();
     for (const TDesignPage &page : DesignPages())
         texts << page.Caption;
     for (const TDesignControl &c : DesignControls())
@@ -168,25 +168,30 @@ TEST(TranslationTables, EveryDesignTextHasAnEntry)
         }
 }
 
-// The titles, values and status texts the calculation flow hands to the window for
-// translation: every Russian literal of its source except the failure prefixes, which are
-// shown as written.
+// The titles, values, status texts, verdict and warnings the calculation flow hands on for
+// translation: every Russian literal of their sources (adjacent literals joined) except the
+// failure prefixes, which are shown as written.
 TEST(TranslationTables, EveryResultTextOfTheCalculationFlowHasAnEntry)
 {
-    QFile source(QStringLiteral(TEST_SOURCE_DIR "/../../automation/StressCalcFlow.cpp"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString code = QString::fromUtf8(source.readAll());
-
-    static const QRegularExpression literal(u"u\"((?:[^\"\\\\]|\\\\.)*)\"_s"_s);
+    static const QRegularExpression literal(u"((?:u\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)_s"_s);
+    static const QRegularExpression part(u"u\"((?:[^\"\\\\]|\\\\.)*)\""_s);
     const QString seriesPrefix = CalculationFailurePrefix(true);
     const QString singlePrefix = CalculationFailurePrefix(false);
-    int checked = 0;
-    for (auto it = literal.globalMatch(code); it.hasNext();) {
-        const QString text = it.next().captured(1);
-        if (!hasCyrillic(text) || text == seriesPrefix || text == singlePrefix)
-            continue;
-        EXPECT_TRUE(hasKey(text)) << text.toStdString();
-        ++checked;
+    for (const char *unit : {"StressCalcFlow.cpp", "StressVerdict.cpp"}) {
+        SCOPED_TRACE(unit);
+        QFile source(QStringLiteral(TEST_SOURCE_DIR "/../../automation/") + QLatin1StringView(unit));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString code = QString::fromUtf8(source.readAll());
+        int checked = 0;
+        for (auto it = literal.globalMatch(code); it.hasNext();) {
+            QString text;
+            for (auto parts = part.globalMatch(it.next().captured(1)); parts.hasNext();)
+                text += parts.next().captured(1);
+            if (!hasCyrillic(text) || text == seriesPrefix || text == singlePrefix)
+                continue;
+            EXPECT_TRUE(hasKey(text)) << text.toStdString();
+            ++checked;
+        }
+        EXPECT_GT(checked, 15); // the scan still finds the row titles and the verdict texts
     }
-    EXPECT_GT(checked, 15); // the scan still finds the row titles
 }

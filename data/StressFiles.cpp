@@ -18,13 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString notRegularReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return SystemErrorText(EISDIR);
-    return u"это не обычный файл (канал, устройство или сокет)"_s;
-}
-
 QString danglingLinkReason()
 {
     return u"ссылка указывает на несуществующий файл"_s;
@@ -55,7 +48,7 @@ int openForReading(const QString &path, bool regularOnly)
     }
     if (S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
         ::close(fd);
-        failOpen(path, notRegularReason(st.st_mode));
+        failOpen(path, NotRegularReason(st.st_mode));
     }
     // Reads wait for data as usual (a pipe given on purpose, such as /dev/stdin).
     const int flags = ::fcntl(fd, F_GETFL);
@@ -96,6 +89,13 @@ QByteArray readAllUpTo(int fd, const QString &path, qint64 limit, const QString 
 
 } // namespace
 
+QString NotRegularReason(unsigned int mode)
+{
+    if (S_ISDIR(mode))
+        return SystemErrorText(EISDIR);
+    return u"это не обычный файл (канал, устройство или сокет)"_s;
+}
+
 QString SystemErrorText(int error)
 {
     return QString::fromLocal8Bit(std::system_category().message(error));
@@ -108,7 +108,7 @@ TFileState RegularFileOrAbsent(const QString &path)
     if (::stat(native.constData(), &st) == 0) {
         if (S_ISREG(st.st_mode))
             return TFileState::Regular;
-        failOpen(path, notRegularReason(st.st_mode));
+        failOpen(path, NotRegularReason(st.st_mode));
     }
     const int error = errno;
     if (error != ENOENT)
@@ -149,7 +149,7 @@ void RequireRegularTarget(const QString &path)
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            throw EDataError(u"Нельзя записать файл %1: %2"_s.arg(path, notRegularReason(st.st_mode)));
+            throw EDataError(u"Нельзя записать файл %1: %2"_s.arg(path, NotRegularReason(st.st_mode)));
         return;
     }
     const int error = errno;
@@ -224,4 +224,71 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
         throw EDataError(u"Не удалось заменить файл %1: %2"_s.arg(target, SystemErrorText(error)));
     }
     SyncFolder(folder);
+}
+
+int RenameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    if (::unlink(source.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+int CreateWrittenFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // O_EXCL: a link at the name is an existing name, never followed.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && !error;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min<qint64>(bytes.size() - done, qint64(1) << 30)));
+        if (n >= 0)
+            done += n;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (error) {
+        ::close(fd);
+        ::unlink(native.constData());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+QString WriteUnderFreeName(const std::function<QString(int attempt)> &candidate, const QByteArray &bytes)
+{
+    const QString first = candidate(0);
+    const QFileInfo info(first);
+    const QString temporary = info.absolutePath() + u"/."_s + info.fileName() + u'.'
+                              + QString::number(QRandomGenerator::system()->generate64(), 16) + u".tmp"_s;
+    const int fd = CreateWrittenFile(temporary, bytes);
+    if (fd < 0)
+        throw EDataError(u"Не удалось записать файл %1: %2"_s.arg(first, SystemErrorText(errno)));
+    ::close(fd);
+    for (int attempt = 0;; ++attempt) {
+        const QString name = attempt == 0 ? first : candidate(attempt);
+        const int error = RenameNoReplace(temporary, name);
+        if (error == 0) {
+            SyncFolder(info.absolutePath());
+            return name;
+        }
+        if (error != EEXIST || attempt >= 100000) {
+            ::unlink(QFile::encodeName(temporary).constData());
+            throw EDataError(u"Не удалось записать файл %1: %2"_s.arg(name, SystemErrorText(error)));
+        }
+    }
 }

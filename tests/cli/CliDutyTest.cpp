@@ -323,6 +323,12 @@ TEST_F(CliDutyTest, BatchAnswersEveryLineInOrder)
     std::tie(status, out, err) = run({u"batch"_s, u"--userdata"_s, userDir.path()}, good + "\n" + good + "\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.count('\n'), 2);
+
+    // Bytes that are no UTF-8 are refused as a file request's are, never read as U+FFFD.
+    std::tie(status, out, err) = run({u"batch"_s, u"--userdata"_s, userDir.path()},
+                                     boxRequest(400, ", \"description\": \"\xC0\xAF\"") + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, u"{\"ok\":false,\"error\":\"Ошибка входного JSON: JSON не в кодировке UTF-8.\"}\n"_s.toUtf8());
 }
 
 } // namespace

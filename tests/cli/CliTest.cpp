@@ -301,7 +301,7 @@ TEST_F(CliTest, AStoredPalletSizeIsDataThatTheCommandLineMayCorrect)
 {
     const TRun typed = run({u"calc"_s, u"--set"_s, u"PalletL=1679"_s});
     ASSERT_EQ(typed.status, 0) << typed.err.toStdString();
-    for (const QByteArray stored : {QByteArray("abc"), QByteArray(""), QByteArray("12,5,1")}) {
+    for (const QByteArray &stored : {QByteArray("abc"), QByteArray(""), QByteArray("12,5,1")}) {
         SCOPED_TRACE(stored.toStdString());
         const QString settings = file(u"pallet.ini"_s, "[Input]\nPalletL=" + stored + "\n");
         // The file is read first, --set after it, and only then the calculation reads the pallet.

@@ -1,5 +1,6 @@
 #include "StressFiles.h"
 
+#include "RegularFileRead.h"
 #include "StressErrors.h"
 
 #include <QFile>
@@ -31,60 +32,31 @@ QString danglingLinkReason()
 // A descriptor for reading; never waits for a FIFO's writer while opening.
 int openForReading(const QString &path, bool regularOnly)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        struct stat link {};
-        if (error == ENOENT && ::lstat(native.constData(), &link) == 0)
-            failOpen(path, danglingLinkReason());
-        failOpen(path, SystemErrorText(error));
+    TFileReadResult problem;
+    const int fd = OpenForReading(path, regularOnly, problem);
+    if (fd >= 0)
+        return fd;
+    switch (problem.Problem) {
+    case TReadProblem::DanglingLink:
+        failOpen(path, danglingLinkReason());
+    case TReadProblem::NotRegular:
+        failOpen(path, NotRegularReason(problem.Mode));
+    case TReadProblem::Missing:
+        failOpen(path, SystemErrorText(ENOENT));
+    default:
+        failOpen(path, SystemErrorText(problem.Error));
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        failOpen(path, SystemErrorText(error));
-    }
-    if (S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        failOpen(path, NotRegularReason(st.st_mode));
-    }
-    // Reads wait for data as usual (a pipe given on purpose, such as /dev/stdin).
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
 }
 
 // Reads until the end, refusing more than `limit` bytes; closes the descriptor.
 QByteArray readAllUpTo(int fd, const QString &path, qint64 limit, const QString &tooLarge)
 {
-    QByteArray bytes;
-    qint64 size = 0;
-    for (;;) {
-        constexpr qint64 Chunk = 65536;
-        if (bytes.size() < size + Chunk)
-            bytes.resize(size + Chunk);
-        const ssize_t n = ::read(fd, bytes.data() + size, size_t(Chunk));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw EDataError(u"Не удалось прочитать файл %1: %2"_s.arg(path, SystemErrorText(error)));
-        }
-        if (n == 0)
-            break;
-        size += n;
-        if (size > limit) {
-            ::close(fd);
-            throw EDataError(tooLarge);
-        }
-    }
-    ::close(fd);
-    bytes.resize(size);
-    return bytes;
+    TFileReadResult read = ReadToEnd(fd, limit);
+    if (read.Problem == TReadProblem::TooLarge)
+        throw EDataError(tooLarge);
+    if (read.Problem != TReadProblem::None)
+        throw EDataError(u"Не удалось прочитать файл %1: %2"_s.arg(path, SystemErrorText(read.Error)));
+    return std::move(read.Bytes);
 }
 
 } // namespace

@@ -317,8 +317,10 @@ bool TDutyWatcher::finishAnswered()
         TDutyOutcome outcome;
         outcome.Request = watched + Settings.FileName;
         try {
-            if (PublishLeftPart(names.ReportPart, names.Report))
+            if (PublishLeftPart(names.ReportPart, names.Report)) {
                 outcome.Report = names.Report;
+                SyncFolder(reportDir); // the report's name is on disk before the request goes
+            }
             if (Settings.MoveSource) {
                 if (!QDir().mkpath(archiveDir))
                     throw EDataError(u"Не удалось создать каталог переноса."_s);

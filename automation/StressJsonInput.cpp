@@ -155,11 +155,7 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
                 fail(e.message());
             throw EDataError(u"Файл JSON не найден: "_s + trimmed);
         }
-        // Bytes that are no UTF-8 are refused rather than silently replaced.
-        QStringDecoder decode(QStringDecoder::Utf8);
-        text = decode(bytes);
-        if (decode.hasError())
-            fail(u"Файл JSON не в кодировке UTF-8: "_s + trimmed);
+        text = BoxDocumentText(bytes, trimmed);
     } else {
         text = trimmed;
     }
@@ -214,8 +210,10 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
         input.Description = gost + u' ' + boxNumber;
         input.HasDescription = true;
     }
+    CheckTextLength(input.Description, u"Описание ящика"_s);
 
     stringMember(root, u"mark"_s, u"boardGrade"_s, u"mark"_s, input.Grade);
+    CheckTextLength(input.Grade, u"Марка картона"_s);
     stringMember(root, u"currency"_s, QString(), u"currency"_s, input.Currency);
     if (input.Currency.size() > 12)
         fail(u"Слишком длинный знак валюты."_s);
@@ -231,6 +229,15 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
                 input.Extra[m.slot] = numberMember(corvane, name);
         }
     }
+}
+
+QString BoxDocumentText(const QByteArray &bytes, const QString &file)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        fail(file.isEmpty() ? u"JSON не в кодировке UTF-8."_s : u"Файл JSON не в кодировке UTF-8: "_s + file);
+    return text;
 }
 
 qint64 ColumnBoxCount(const TStressEngine &engine)

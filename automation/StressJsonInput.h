@@ -25,6 +25,11 @@ struct TBoxInput
 // byte-order mark). Raises EStressError with the document's messages; `input` is cleared first.
 void ParseBoxInput(const QString &request, TBoxInput &input);
 
+// The text of a box document that came as bytes (a file, a line of a batch, a duty request).
+// Bytes that are no UTF-8 are refused, never replaced: "Файл JSON не в кодировке UTF-8: "
+// and `file`, or "JSON не в кодировке UTF-8." when the document came without a file name.
+QString BoxDocumentText(const QByteArray &bytes, const QString &file = QString());
+
 // The four companion programs, in this order.
 enum TCompanion { cpGost, cpPalletizer, cpTechcard, cpCalculator };
 

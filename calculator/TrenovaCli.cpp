@@ -210,9 +210,11 @@ int main(int argc, char **argv)
     try {
         TTrenovaInput input;
         if (!requestFile.isEmpty()) {
-            const std::optional<TSelectedBox> box = ReadSelectedBoxFile(requestFile, locale);
-            if (!box)
-                throw ETrenovaError(SelectedBoxUnreadable);
+            std::optional<ETrenovaError> why;
+            const std::optional<TSelectedBox> box = ReadSelectedBoxFile(requestFile, locale, &why);
+            if (!box) // the reason, and which file it is about
+                throw ETrenovaError(u"%1 %2: %3"_s.arg(SelectedBoxUnreadable, requestFile,
+                                                       why ? why->message() : QString()));
             ApplyBox(input, *box);
         }
         for (const QString &assignment : assignments)

@@ -102,17 +102,26 @@ int runBatch(const QStringList &arguments)
         QByteArray line;
         bool tooLong = false;
         while (reader.next(line, tooLong)) {
-            QString text = QString::fromUtf8(line);
+            QString text;
+            QString notUtf8;
+            try {
+                if (!tooLong)
+                    text = BoxDocumentText(line);
+            } catch (const EStressError &e) {
+                notUtf8 = e.message();
+            }
             if (text.startsWith(QChar(0xFEFF)))
                 text.remove(0, 1);
             text = text.trimmed();
-            if (text.isEmpty() && !tooLong)
+            if (text.isEmpty() && !tooLong && notUtf8.isEmpty())
                 continue; // blank lines separate nothing and get no answer
             QByteArray answer;
             TBoxInput input;
             try {
                 if (tooLong)
                     throw EDataError(u"JSON больше 1 МБ."_s);
+                if (!notUtf8.isEmpty())
+                    throw EDataError(notUtf8);
                 // A line is a document, never the path of a file to read.
                 if (!text.startsWith(u'{'))
                     throw EDataError(u"Ожидается корректный объект JSON."_s);

@@ -97,10 +97,15 @@ int runDuty(const QStringList &arguments)
         }
 
         TCliSession session(options);
-        TIniFile ini;
-        if (!options.SettingsFile.isEmpty())
-            ini = TIniFile::load(options.SettingsFile);
-        const TDutySettings settings = ReadDutySettings(ini);
+        TDutySettings settings;
+        try {
+            TIniFile ini;
+            if (!options.SettingsFile.isEmpty())
+                ini = TIniFile::load(options.SettingsFile);
+            settings = ReadDutySettings(ini);
+        } catch (const EStressError &e) {
+            throw TUsageError(e.message());
+        }
         if (!settings.Enabled)
             throw TUsageError(u"duty is switched off in the settings ([Duty] Enabled=0)"_s);
 

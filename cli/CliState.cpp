@@ -196,16 +196,9 @@ TCliSession::TCliSession(const TCliStateOptions &options)
         } catch (const EStressError &e) {
             throw TUsageError(u"--settings: "_s + e.message()); // the message names the file
         }
+        // A stored pallet size that is no number is data, not usage: a --set below may
+        // still correct it, and otherwise the calculation refuses it as the window's does.
         ApplySettings(settings, Engine, Interface);
-        // The window would only say "not a number" at the next calculation; name the entry.
-        for (const auto &[name, text] : {std::pair{u"PalletL"_s, Interface.PalletLText},
-                                         std::pair{u"PalletB"_s, Interface.PalletBText}}) {
-            try {
-                ReadNumber(text);
-            } catch (const EStressError &e) {
-                throw TUsageError(u"--settings "_s + name + u": "_s + e.message());
-            }
-        }
     }
     for (const auto &[name, value] : options.Sets)
         applySet(Engine, Interface, name, value);

@@ -58,9 +58,10 @@ using TReportOpener = std::function<bool(const QString &fileName)>;
 // "yyyymmdd-hhnnss-zzz" of a local time.
 QString ReportFileStamp(const QDateTime &time);
 
-// Writes the lines with SaveReportPdf as "Corvane-<stamp>.pdf" in `folder` (created when
-// missing); when that name exists, "-1", "-2", ... go before ".pdf" until the name is free.
-// Returns the file path. File-system and writer failures propagate (EStressError).
+// Writes the PDF of the lines as "Corvane-<stamp>.pdf" in `folder` (created when missing);
+// when anything stands at that name (a file, a link), "-1", "-2", ... go before ".pdf" until
+// the name is free. The file is created new: a link is never written through. Returns the
+// file path. File-system and writer failures propagate (EStressError).
 QString SaveReportToFolder(const QStringList &lines, const QString &folder, const TReportClock &clock = {});
 
 // What the "Отчёт" button shows after SaveAndOpenReport.

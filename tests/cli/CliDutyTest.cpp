@@ -155,6 +155,8 @@ TEST_F(CliDutyTest, OnePollAndItsExitStatus)
         {"FileName=in.txt\r\n", {}, u"Укажите имя файла JSON без пути и маски, например input.json."_s.toUtf8()},
         {"InputDir=none\r\n", {}, u"Каталог наблюдения не существует."_s.toUtf8()},
         {"Enabled=0\r\n",     {}, "Enabled=0"},
+        {"Enabled=no\r\n",    {}, "Enabled=0"},
+        {"Enabled=nein\r\n",  {}, u"[Duty] Enabled: ожидается 1 или 0 (true/false, yes/no, on/off), а не \"nein\"."_s.toUtf8()},
         {"Seconds=1\r\n",     {u"--language"_s, u"xx"_s}, "--language"},
         {"Seconds=1\r\n",     {u"extra"_s}, "unexpected argument"},
     };
@@ -187,6 +189,54 @@ TEST_F(CliDutyTest, KilledAfterTheClaimTheRequestComesBackOnRestart)
     EXPECT_EQ(read(lines.first().value(u"archive").toString()), boxRequest(400));
     EXPECT_TRUE(files(u"in"_s).isEmpty());
     EXPECT_EQ(files(u"reports"_s).size(), 1);
+}
+
+TEST_F(CliDutyTest, KilledAfterTheAnswerTheRestartFinishesItWithoutAnsweringAgain)
+{
+    write(u"in/input.json"_s, boxRequest(400));
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LD_PRELOAD"_s, QStringLiteral(UNLINK_KILL_SHIM));
+    // A sanitizer build wants its runtime loaded first; the shim comes before it here.
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    killed.setProcessEnvironment(env);
+    killed.start(Cli, dutyArgs({u"--once"_s}));
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    ASSERT_EQ(files(u"reports"_s).size(), 1);
+    const QString report = path(u"reports/"_s + files(u"reports"_s).first());
+    EXPECT_EQ(files(u"archive"_s).size(), 1);
+    ASSERT_EQ(files(u"in"_s).size(), 1);
+    EXPECT_TRUE(files(u"in"_s).first().endsWith(u".answered"_s)) << files(u"in"_s).first().toStdString();
+
+    // The restart finishes the request: no second report, no second archive copy.
+    auto [status, out, err] = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 0) << err.toStdString();
+    const QList<QJsonObject> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString();
+    EXPECT_TRUE(lines.first().value(u"ok").toBool());
+    EXPECT_EQ(lines.first().value(u"report").toString(), report);
+    EXPECT_EQ(files(u"reports"_s).size(), 1);
+    EXPECT_EQ(files(u"archive"_s).size(), 1);
+    EXPECT_EQ(read(path(u"archive/"_s + files(u"archive"_s).first())), boxRequest(400));
+    EXPECT_TRUE(files(u"in"_s).isEmpty());
+    std::tie(status, out, err) = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+}
+
+TEST_F(CliDutyTest, AStoredPalletSizeThatIsNoNumberSuspendsAsAFailedCalculation)
+{
+    write(u"settings.ini"_s, "[Input]\r\nPalletL=abc\r\n[Duty]\r\nSeconds=1\r\nInputDir=in\r\nReportDir=reports\r\n"
+                             "ArchiveDir=archive\r\n");
+    write(u"in/input.json"_s, boxRequest(400));
+    auto [status, out, err] = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, u"Дежурство приостановлено: Введите конечное число: abc\n"_s.toUtf8());
+    const QList<QJsonObject> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString();
+    EXPECT_FALSE(lines.first().value(u"ok").toBool());
+    EXPECT_EQ(read(path(u"in/input.json"_s)), boxRequest(400));
 }
 
 TEST_F(CliDutyTest, TerminationFinishesTheRequestAtHand)
@@ -280,6 +330,12 @@ TEST_F(CliDutyTest, BatchAnswersEveryLineInOrder)
     std::tie(status, out, err) = run({u"batch"_s, u"--userdata"_s, userDir.path()}, good + "\n" + good + "\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.count('\n'), 2);
+
+    // Bytes that are no UTF-8 are refused as a file request's are, never read as U+FFFD.
+    std::tie(status, out, err) = run({u"batch"_s, u"--userdata"_s, userDir.path()},
+                                     boxRequest(400, ", \"description\": \"\xC0\xAF\"") + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, u"{\"ok\":false,\"error\":\"Ошибка входного JSON: JSON не в кодировке UTF-8.\"}\n"_s.toUtf8());
 }
 
 } // namespace

@@ -299,12 +299,41 @@ TEST_F(CliTest, FilesThatCannotBeUsedAreNamedWithTheReason)
     r = shell(u"exec \"$0\" calc --userdata '"_s + tables.path() + u"'"_s);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.json().value(u"error").toString().contains(u"statuquo пуст"_s)) << r.out.toStdString();
+}
 
-    // A pallet size in the settings file that is no number is named in the message.
-    const QString settings = file(u"pallet.ini"_s, "[Input]\nPalletL=abc\n");
-    r = run({u"calc"_s, u"--settings"_s, settings});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.contains("--settings PalletL: Введите конечное число: abc")) << r.err.toStdString();
+TEST_F(CliTest, AStoredPalletSizeIsDataThatTheCommandLineMayCorrect)
+{
+    const TRun typed = run({u"calc"_s, u"--set"_s, u"PalletL=1679"_s});
+    ASSERT_EQ(typed.status, 0) << typed.err.toStdString();
+    for (const QByteArray &stored : {QByteArray("abc"), QByteArray(""), QByteArray("12,5,1")}) {
+        SCOPED_TRACE(stored.toStdString());
+        const QString settings = file(u"pallet.ini"_s, "[Input]\nPalletL=" + stored + "\n");
+        // The file is read first, --set after it, and only then the calculation reads the pallet.
+        EXPECT_EQ(run({u"calc"_s, u"--settings"_s, settings, u"--set"_s, u"PalletL=1679"_s}).out, typed.out);
+
+        // Without a correction the calculation fails as the window's does: no usage error.
+        const QString reason = u"Введите конечное число: "_s + QString::fromUtf8(stored);
+        const QByteArray calcFailure = u"{\"ok\":false,\"error\":\"Расчёт не выполнен: %1\"}\n"_s.arg(reason).toUtf8();
+        // clang-format off
+        const struct { QStringList args; QByteArray out; QByteArray err; } cases[] = {
+            {{u"calc"_s},                                  calcFailure, ""},
+            {{u"series"_s, u"--seed"_s, u"1"_s},           u"{\"ok\":false,\"error\":\"Серия не выполнена: %1\"}\n"_s.arg(reason).toUtf8(), ""},
+            {{u"report"_s},                                "", u"Расчёт не выполнен: %1\n"_s.arg(reason).toUtf8()},
+            {{u"batch"_s},                                 calcFailure, ""},
+        };
+        // clang-format on
+        for (const auto &c : cases) {
+            QProcess p;
+            p.start(QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli"),
+                    c.args + QStringList{u"--settings"_s, settings, u"--userdata"_s, userDir.path()});
+            p.write(R"({"length": 400, "width": 300, "height": 200})" "\n");
+            p.closeWriteChannel();
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 1) << c.args.first().toStdString();
+            EXPECT_EQ(p.readAllStandardOutput(), c.out) << c.args.first().toStdString();
+            EXPECT_EQ(p.readAllStandardError(), c.err) << c.args.first().toStdString();
+        }
+    }
 }
 
 TEST_F(CliTest, StoredChoicesOutOfRangeAreReadAsTheWindowShowsThem)
@@ -335,7 +364,7 @@ TEST_F(CliTest, ReportFromTheCommandLine)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // clang-format off
     const struct { QString line; QByteArray err; } cases[] = {
-        {u"exec \"$0\" pdf /dev/zero '"_s + report + u"'"_s, "Файл \"/dev/zero\" больше 16 МБ: это не строки отчёта."},
+        {u"exec \"$0\" pdf /dev/zero '"_s + report + u"'"_s, "Файл \"/dev/zero\" больше 2 МБ: это не строки отчёта (отчёт не длиннее 200 страниц)."},
         {u"exec \"$0\" pdf '"_s + lines + u"' '"_s + fifo + u"'"_s,
          "Нельзя записать файл " + fifo.toUtf8() + ": это не обычный файл (канал, устройство или сокет)"},
     };

@@ -204,7 +204,7 @@ int main(int argc, char **argv)
               && Icon(256).save(out.filePath(u"trenova-icon.png"_s))
               && SaveIconSvg(out.filePath(u"trenova-icon.svg"_s));
     // The desktop's icon sizes.
-    for (const int size : {16, 32, 48, 128, 256})
+    for (const int size : {16, 32, 48, 64, 128, 256})
         ok = ok && Icon(size).save(out.filePath(u"trenova-icon-%1.png"_s.arg(size)));
     return ok ? 0 : 1;
 }

@@ -105,7 +105,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FRoot.isValid());
-        ASSERT_TRUE(QDir().mkpath(ProgramDir()));
+        ASSERT_TRUE(QDir().mkpath(ProgramDir() + u"/userdata"_s)); // a portable copy
         ASSERT_TRUE(QDir().mkpath(RuntimeDir()));
         ASSERT_EQ(::chmod(QFile::encodeName(RuntimeDir()).constData(), 0700), 0);
         // The program folder is the executable's: a link where the file system allows one.

@@ -53,7 +53,7 @@ protected:
 
     TFStackingStrength &Open()
     {
-        QDir().mkpath(ProgramDir());
+        QDir().mkpath(UserDir()); // a portable copy: the user folder beside the program
         TCorvaneOptions options;
         options.Paths = ProgramPathsFor(ProgramDir(), FDir.filePath(u"appdata"_s));
         options.ShowMessage = [this](QMessageBox::Icon, const QString &text) { Messages << text; };

@@ -34,8 +34,8 @@ TEST(TrenovaCli, DefaultBoxGivesTheKnownLabels)
 {
     const CliRun run = Cli({});
     EXPECT_EQ(run.Exit, 0);
-    EXPECT_EQ(run.Out, "{\"ok\": true, \"labels\": {\"Label10\": 617.4, \"Label11\": 50.6, \"Label14\": 2.2, "
-                       "\"Label15\": 1.1, \"Label17\": 8, \"Label19\": \"Т-24\"}}\n");
+    EXPECT_EQ(run.Out, "{\"ok\":true,\"labels\":{\"Label10\":617.4,\"Label11\":50.6,\"Label14\":2.2,"
+                       "\"Label15\":1.1,\"Label17\":8,\"Label19\":\"Т-24\"}}\n");
 }
 
 TEST(TrenovaCli, RequestThenSetsThenReport)
@@ -60,11 +60,11 @@ TEST(TrenovaCli, FailuresAndUsageErrors)
 {
     const CliRun failed = Cli({u"--set"_s, u"Edit2=0"_s, u"--report"_s, u"/nonexistent/never.pdf"_s});
     EXPECT_EQ(failed.Exit, 1);
-    EXPECT_EQ(failed.Out, "{\"ok\": false, \"error\": \"Деление на ноль.\"}\n");
+    EXPECT_EQ(failed.Out, "{\"ok\":false,\"error\":\"Деление на ноль.\"}\n");
 
     const CliRun unreadable = Cli({u"--request"_s, u"/nonexistent/box.json"_s});
     EXPECT_EQ(unreadable.Exit, 1);
-    EXPECT_TRUE(unreadable.Out.startsWith("{\"ok\": false")) << unreadable.Out.constData();
+    EXPECT_TRUE(unreadable.Out.startsWith("{\"ok\":false")) << unreadable.Out.constData();
 
     // clang-format off
     const QStringList usage[] = {

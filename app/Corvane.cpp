@@ -61,8 +61,10 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TTerminationSignals::Received, &app,
                      [&termination, &window, &running, &terminationPending](int) {
                          termination.CloseModalBoxesFromNowOn();
+                         // Queued: a handler whose box was just closed finishes first.
                          if (running)
-                             window->ExitClick();
+                             QMetaObject::invokeMethod(window.get(), &TFStackingStrength::ExitClick,
+                                                       Qt::QueuedConnection);
                          else
                              terminationPending = true;
                      });

@@ -9,29 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Option names fold only ASCII letters: "--ſtandby" (long s) is a file name, not the option.
-bool StartsWithAsciiCaseless(const QString &text, QStringView prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i) {
-        char16_t a = text.at(i).unicode();
-        char16_t b = prefix.at(i).unicode();
-        if (a >= u'A' && a <= u'Z')
-            a = char16_t(a + (u'a' - u'A'));
-        if (b >= u'A' && b <= u'Z')
-            b = char16_t(b + (u'a' - u'A'));
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
-bool EqualsAsciiCaseless(const QString &text, QStringView option)
-{
-    return text.size() == option.size() && StartsWithAsciiCaseless(text, option);
-}
-
 bool IsSpaceOrControl(QChar c)
 {
     return c == u' ' || c.category() == QChar::Other_Control;

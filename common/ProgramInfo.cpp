@@ -8,15 +8,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool EqualsAsciiCaseless(const QString &text, const QString &option)
+bool StartsWithAsciiCaseless(const QString &text, QStringView prefix)
 {
-    if (text.size() != option.size())
+    if (text.size() < prefix.size())
         return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
         char16_t a = text.at(i).unicode();
-        char16_t b = option.at(i).unicode();
+        char16_t b = prefix.at(i).unicode();
         if (a >= u'A' && a <= u'Z')
             a = char16_t(a + (u'a' - u'A'));
         if (b >= u'A' && b <= u'Z')
@@ -27,7 +25,10 @@ bool EqualsAsciiCaseless(const QString &text, const QString &option)
     return true;
 }
 
-} // namespace
+bool EqualsAsciiCaseless(const QString &text, QStringView option)
+{
+    return text.size() == option.size() && StartsWithAsciiCaseless(text, option);
+}
 
 QStringList StartArguments(int argc, const char *const *argv)
 {

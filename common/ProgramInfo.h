@@ -13,6 +13,11 @@ enum class TInfoOption { None, Help, Version };
 // object exists, because Qt takes some arguments away (-style, -platform, ...).
 QStringList StartArguments(int argc, const char *const *argv);
 
+// Option names compared with ASCII-only case folding: "--ſtandby" (long s) is a file name,
+// not the option "--standby".
+bool StartsWithAsciiCaseless(const QString &text, QStringView prefix);
+bool EqualsAsciiCaseless(const QString &text, QStringView option);
+
 // The first "--help" or "--version" among the arguments (the program path excluded). The value
 // that follows an option named in `optionsWithValue` (compared without regard to ASCII case)
 // is skipped: it is that option's value, not an option of its own.

@@ -3,7 +3,6 @@
 // Usage: corvane_artwork <output folder>
 
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,9 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QRegularExpression>
 #ifdef CORVANE_ARTWORK_SVG
-#include <QSvgGenerator>
+#include "SvgIcon.h"
 #endif
 
 #include <cmath>
@@ -279,31 +277,6 @@ QImage ProgramIcon()
     return img;
 }
 
-#ifdef CORVANE_ARTWORK_SVG
-bool SaveProgramIconSvg(const QString &fileName)
-{
-    QSvgGenerator svg;
-    svg.setFileName(fileName);
-    svg.setSize(QSize(256, 256));
-    svg.setViewBox(QRect(0, 0, 256, 256));
-    svg.setTitle(u"Corvane"_s);
-    QPainter p;
-    if (!p.begin(&svg))
-        return false;
-    DrawProgramIcon(p);
-    if (!p.end())
-        return false;
-    // The generator sizes the picture in millimetres; an icon is sized in pixels.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    text.replace(QRegularExpression(u"<svg width=\"[^\"]*\" height=\"[^\"]*\""_s),
-                 u"<svg width=\"256\" height=\"256\""_s);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
-}
-#endif
 
 } // namespace
 
@@ -319,7 +292,7 @@ int main(int argc, char **argv)
                     && CalculatorIcon().save(out.filePath(u"integration-calculator.png"_s))
                     && ProgramIcon().save(out.filePath(u"corvane-icon.png"_s))
 #ifdef CORVANE_ARTWORK_SVG
-                    && SaveProgramIconSvg(out.filePath(u"corvane-icon.svg"_s))
+                    && SaveSvgIcon(out.filePath(u"corvane-icon.svg"_s), u"Corvane"_s, 256, DrawProgramIcon)
 #endif
         ;
     return ok ? 0 : 1;

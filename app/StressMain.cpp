@@ -608,8 +608,12 @@ void TFStackingStrength::ManualClick()
         ShowMessage(QMessageBox::Critical, Translate(u"Файл руководства не найден: "_s) + QDir::toNativeSeparators(manual));
         return;
     }
+    // The desktop may report success and still find no browser: the status line keeps the
+    // manual's place either way.
+    const QString place = QDir::toNativeSeparators(manual);
+    SetStatus(Translate(u"Руководство: "_s) + place);
     if (!OpenDocument(manual))
-        ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s));
+        ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s) + u'\n' + place);
 }
 
 bool TFStackingStrength::OpenDocument(const QString &fileName)

@@ -1,5 +1,6 @@
 #include "ULang.h"
 
+#include "ProgramFolder.h"
 #include "RegularFileRead.h"
 
 #include <QAbstractButton>
@@ -163,8 +164,7 @@ QString SettingsFileFor(const QString &programFile, const QString &configDir)
     const QFileInfo program(programFile);
     const QString fileName = program.completeBaseName() + u".ini"_s;
     const QString folder = program.absolutePath();
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.isDir() && folderInfo.isWritable())
+    if (KeepsFilesBesideProgram(folder, fileName))
         return QDir(folder).filePath(fileName);
     return QDir(configDir).filePath(fileName);
 }

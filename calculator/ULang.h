@@ -93,8 +93,9 @@ QString LanguageCodeFor(QLocale::Language language);
 QString SystemLanguageCode();
 
 // The program's own settings file: the program's path with the extension
-// changed to ".ini" when that folder is writable (or the file there already
-// is), otherwise the same file name in configDir.
+// changed to ".ini" in a portable copy (the file already lies beside the
+// program, or the program runs in the build tree), otherwise the same file
+// name in configDir. An installed program never writes into its prefix.
 QString SettingsFileFor(const QString &programFile, const QString &configDir);
 // configDir for SettingsFileFor: the user's configuration folder.
 QString DefaultConfigDir();

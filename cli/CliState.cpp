@@ -11,6 +11,7 @@
 #include "StressJsonWriter.h"
 #include "StressLocalization.h"
 #include "StressNumbers.h"
+#include "StressPaths.h"
 #include "StressPdf.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
@@ -32,11 +33,6 @@ QString optionValue(QStringList &args, qsizetype i, const QString &option)
     if (i + 1 >= args.size())
         throw TUsageError(option + u" needs a value"_s);
     return args.takeAt(i + 1);
-}
-
-QString besideExecutable(const QString &name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
 // "<prefix><n>" with n from 1 to last, without regard to letter case; 0 when it is not.
@@ -123,8 +119,9 @@ TCliStateOptions ParseStateOptions(QStringList &args, const QStringList &extra,
                                    QList<QPair<QString, QString>> &taken)
 {
     TCliStateOptions o;
-    o.DataDir = besideExecutable(u"data"_s);
-    o.UserDir = besideExecutable(u"userdata"_s);
+    const TProgramPaths paths = CurrentProgramPaths(); // the folders the Corvane window reads
+    o.DataDir = paths.SeedDir;
+    o.UserDir = paths.UserDir;
     qsizetype i = 0;
     while (i < args.size()) {
         const QString a = args.at(i);

@@ -36,8 +36,8 @@ TEST(TrenovaCli, DefaultBoxGivesTheKnownLabels)
 {
     const CliRun run = Cli({});
     EXPECT_EQ(run.Exit, 0);
-    EXPECT_EQ(run.Out, "{\"ok\": true, \"labels\": {\"Label10\": 617.4, \"Label11\": 50.6, \"Label14\": 2.2, "
-                       "\"Label15\": 1.1, \"Label17\": 8, \"Label19\": \"Т-24\"}}\n");
+    EXPECT_EQ(run.Out, "{\"ok\":true,\"labels\":{\"Label10\":617.4,\"Label11\":50.6,\"Label14\":2.2,"
+                       "\"Label15\":1.1,\"Label17\":8,\"Label19\":\"Т-24\"}}\n");
 }
 
 TEST(TrenovaCli, RequestThenSetsThenReport)
@@ -72,7 +72,7 @@ TEST(TrenovaCli, FailuresAndUsageErrors)
     for (const auto &f : failures) {
         const CliRun failed = Cli(f.args);
         EXPECT_EQ(failed.Exit, 1);
-        EXPECT_EQ(failed.Out, u"{\"ok\": false, \"error\": \"%1\"}\n"_s.arg(f.error).toUtf8());
+        EXPECT_EQ(failed.Out, u"{\"ok\":false,\"error\":\"%1\"}\n"_s.arg(f.error).toUtf8());
     }
 
     // A box document that cannot be used says why, and which file it is.
@@ -90,7 +90,7 @@ TEST(TrenovaCli, FailuresAndUsageErrors)
     for (const auto &d : documents) {
         const CliRun unreadable = Cli({u"--request"_s, d.file});
         EXPECT_EQ(unreadable.Exit, 1);
-        EXPECT_EQ(unreadable.Out, u"{\"ok\": false, \"error\": \"Не удалось прочитать размеры выбранного ящика. %1: %2\"}\n"_s
+        EXPECT_EQ(unreadable.Out, u"{\"ok\":false,\"error\":\"Не удалось прочитать размеры выбранного ящика. %1: %2\"}\n"_s
                                       .arg(d.file, d.reason).toUtf8());
     }
 

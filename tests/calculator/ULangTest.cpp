@@ -123,12 +123,19 @@ TEST(LangIni, LanguageCodesOfTheSystemTable)
     EXPECT_EQ(LanguageCodeFor(QLocale::C), u"en"_s);
 }
 
-TEST_F(LanguageFolder, SettingsFileBesideTheProgramOrInTheConfigFolder)
+TEST_F(LanguageFolder, SettingsFileBesideTheProgramOnlyInAPortableCopy)
 {
+    // A writable program folder alone is no reason: an installed program run by root writes
+    // nothing into its prefix.
+    EXPECT_EQ(SettingsFileFor(Path(u"trenova"_s), u"/cfg"_s), u"/cfg/trenova.ini"_s);
+    EXPECT_EQ(SettingsFileFor(u"/nonexistent-folder/bin/trenova"_s, u"/cfg"_s), u"/cfg/trenova.ini"_s);
+    // The file beside the program makes a portable copy; so does the build tree's marker.
+    WriteFile(Path(u"trenova.ini"_s), "[Interface]\n");
     EXPECT_EQ(SettingsFileFor(Path(u"trenova"_s), u"/cfg"_s), Path(u"trenova.ini"_s));
     EXPECT_EQ(SettingsFileFor(Path(u"trenova.exe"_s), u"/cfg"_s), Path(u"trenova.ini"_s));
-    // A folder that cannot be written (here: one that does not exist) sends it to the config folder.
-    EXPECT_EQ(SettingsFileFor(u"/nonexistent-folder/bin/trenova"_s, u"/cfg"_s), u"/cfg/trenova.ini"_s);
+    ASSERT_TRUE(QDir().mkpath(Path(u"build/bin"_s)));
+    WriteFile(Path(u"build/bin/.build-tree"_s), QByteArray());
+    EXPECT_EQ(SettingsFileFor(Path(u"build/bin/trenova"_s), u"/cfg"_s), Path(u"build/bin/trenova.ini"_s));
 }
 
 TEST_F(LanguageFolder, LanguageSettingKeepsTheRestOfTheFile)

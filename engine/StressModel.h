@@ -11,6 +11,7 @@
 #include <memory>
 
 class TStressData;
+class TPaperRows;
 
 // One control's value. Every slot has all five fields; a slot uses the one its control has.
 struct TCalcValue
@@ -324,7 +325,20 @@ public:
     void Statistics(qint32 Seed);
 
 private:
+    friend class TPaperScope;
+    // The selected papers, read once for a calculation or a series (StressPapers.h); a copy of
+    // the engine starts without them.
+    struct TPaperCache
+    {
+        TPaperCache() = default;
+        TPaperCache(const TPaperCache &) {}
+        TPaperCache &operator=(const TPaperCache &) { return *this; }
+        bool Active = false;
+        std::shared_ptr<TPaperRows> Rows;
+    };
+
     std::shared_ptr<const TSeriesTrials> FLastTrials;
+    TPaperCache FPapers;
 };
 
 // The longer side of the box over the shorter, the argument of LBR.

@@ -129,6 +129,67 @@ double ReadNumber(const QString &text)
     throw EConvertError(QStringLiteral("Введите конечное число: ") + text);
 }
 
+namespace {
+
+// The general format of NumberText from "d.dddddddddddddde±x" (printf's %e form with 14
+// digits after the point), written straight into one string.
+QString generalFromScientific(const char *text, const char *end)
+{
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    char digits[24];
+    int count = 0;
+    const char *p = text;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.' && count < int(sizeof digits))
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    char out[64];
+    int n = 0;
+    const auto put = [&](char c) { out[n++] = c; };
+    if (negative)
+        put('-');
+    if (exponent >= -5 && exponent < 15) {
+        // Plain notation: magnitude at least 0.00001 and at most 15 integer digits.
+        if (exponent < 0) {
+            put('0');
+            put('.');
+            for (int i = 0; i < -exponent - 1; ++i)
+                put('0');
+            for (int i = 0; i < count; ++i)
+                put(digits[i]);
+        } else if (count <= exponent + 1) {
+            for (int i = 0; i < count; ++i)
+                put(digits[i]);
+            for (int i = count; i < exponent + 1; ++i)
+                put('0');
+        } else {
+            for (int i = 0; i < count; ++i) {
+                if (i == exponent + 1)
+                    put('.');
+                put(digits[i]);
+            }
+        }
+    } else {
+        put(digits[0]);
+        if (count > 1) {
+            put('.');
+            for (int i = 1; i < count; ++i)
+                put(digits[i]);
+        }
+        put('E');
+        n = int(std::to_chars(out + n, out + sizeof out, exponent).ptr - out);
+    }
+    return QString::fromLatin1(out, n);
+}
+
+} // namespace
+
 QString NumberText(long double value)
 {
     if (std::isnan(value))
@@ -138,39 +199,17 @@ QString NumberText(long double value)
     if (value == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits, correctly rounded from the extended value: d.dddddddddddddde±x
+    // 15 significant digits, correctly rounded (halves to even) from the exact value. A value
+    // that a double holds exactly, as nearly every one is, takes the shortest way there;
+    // to_chars and printf agree digit for digit on it.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14Le", value);
-    const QString formatted = QString::fromLatin1(buffer);
-    const qsizetype ePos = formatted.indexOf(u'e');
-    QString mantissa = formatted.left(ePos);
-    const int exponent = formatted.mid(ePos + 1).toInt();
-
-    const bool negative = mantissa.startsWith(u'-');
-    if (negative)
-        mantissa.remove(0, 1);
-    QString digits = mantissa;
-    digits.remove(u'.');
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
-
-    QString result;
-    if (exponent >= -5 && exponent < 15) {
-        // Plain notation: magnitude at least 0.00001 and at most 15 integer digits.
-        if (exponent < 0) {
-            result = QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
-        } else if (digits.size() <= exponent + 1) {
-            result = digits + QString(exponent + 1 - digits.size(), u'0');
-        } else {
-            result = digits.left(exponent + 1) + u'.' + digits.mid(exponent + 1);
-        }
-    } else {
-        result = digits.left(1);
-        if (digits.size() > 1)
-            result += u'.' + digits.mid(1);
-        result += u'E' + QString::number(exponent);
+    const double narrow = static_cast<double>(value);
+    if (static_cast<long double>(narrow) == value) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific, 14);
+        return generalFromScientific(buffer, written.ptr);
     }
-    return negative ? u'-' + result : result;
+    const int length = std::snprintf(buffer, sizeof buffer, "%.14Le", value);
+    return generalFromScientific(buffer, buffer + length);
 }
 
 void NormalizeGrade(const QString &text, QString &result)

@@ -1,13 +1,17 @@
+#include "StressChain.h"
 #include "StressCpu.h"
 #include "StressErrors.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
 #include "StressPallet.h"
+#include "StressPapers.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -28,18 +32,31 @@ double TStressEngine::Q_alpha(const TStatArray &dta, quint16 n, double alpha)
         const double m = (a + b) / 2;
         return std::isfinite(m) ? m : a / 2 + b / 2; // no overflow near the largest doubles
     };
+    // The count of values not above mid, without going over every value each step: a value
+    // not above lo is counted in `below` once lo has passed it, and a value above hi is never
+    // counted again, so only the values between lo and hi are looked at.
+    std::vector<double> between(dta.begin(), dta.begin() + n);
+    qsizetype open = n;
+    int below = 0;
     double mid = middle(lo, hi);
     while (std::abs(hi - lo) > 0.01) {
         mid = middle(lo, hi);
         if (!(mid > lo && mid < hi))
             break;
-        int c = 0;
-        for (int i = 0; i < n; ++i)
-            c += dta[i] <= mid;
-        if (double(c) / n >= alpha)
+        // values not above mid to the front
+        const auto split = std::partition(between.begin(), between.begin() + open,
+                                          [mid](double v) { return v <= mid; });
+        const int notAbove = int(split - between.begin());
+        const int c = below + notAbove;
+        if (double(c) / n >= alpha) {
             hi = mid;
-        else
+            open = notAbove;
+        } else {
             lo = mid;
+            below = c;
+            std::copy(split, between.begin() + open, between.begin());
+            open -= notAbove;
+        }
     }
     return mid;
 }
@@ -128,6 +145,13 @@ void TStressEngine::Statistics(qint32 Seed)
     const TDrawn overhangArea = drawnInput(Edit9, Edit20);
     const TDrawn boxGap = drawnInput(Edit11, Edit21);
     const auto draw = [this](const TDrawn &d) { return d.drawn ? NormRand(d.mean, d.spread) : d.mean; };
+    // A drawn input that this series never uses only advances the generator.
+    const auto drawIf = [&draw](const TDrawn &d, bool used) {
+        if (used || !d.drawn)
+            return draw(d);
+        SkipNormalDraw();
+        return d.mean;
+    };
 
     // Allocated once per series and kept, when the series completes, for a look at the spread.
     const auto kept = std::make_shared<TSeriesTrials>();
@@ -139,6 +163,15 @@ void TStressEngine::Statistics(qint32 Seed)
     enum { sPP = TSeriesTrials::sPP, sECT = TSeriesTrials::sECT, sMcKee = TSeriesTrials::sMcKee,
            sLab = TSeriesTrials::sLab, sBox = TSeriesTrials::sBox, sCTK = TSeriesTrials::sCTK,
            sCTK2 = TSeriesTrials::sCTK2, sCTK3 = TSeriesTrials::sCTK3 };
+
+    // The factors of LabComp depend on no drawn input.
+    const double form = FF(L, W, H, asH);
+    const double ratio = LBR(SideRatio(L, W));
+    const double print = prinfact(kind, typepr);
+    // ECT from the load is a function of the trial's inputs, so McKee, LabComp and BoxPerf of one
+    // trial see the same value; from the papers every evaluation draws them anew.
+    const auto labFrom = [&](double mckee) { return form * mckee * ratio * print; };
+    TPaperScope papers(*this);
 
     qint32 st = 0;
     double hm = 0, fg = 0, ps = 0, oh = 0;
@@ -163,9 +196,10 @@ void TStressEngine::Statistics(qint32 Seed)
         const double m = productMass + palletMass / double(perPallet) * (double(p) - 1);
 
         const double wcrd = draw(flute);
-        const double k = draw(ectMargin);
-        const double x14 = draw(ectLimit);
-        const double k2 = draw(processMargin);
+        // the margins and the lower ECT limit reach CTK and CTK2 only, and ECT from the load
+        const double k = drawIf(ectMargin, !composition);
+        const double x14 = drawIf(ectLimit, !composition);
+        const double k2 = drawIf(processMargin, !composition && pr == 1);
         const double prs = draw(capacity);
         fg = draw(flapGap);
         oh = draw(overhangArea);
@@ -179,13 +213,19 @@ void TStressEngine::Statistics(qint32 Seed)
         const int t = i - 1;
         kept->StackCount[t] = n;
         s[sPP][t] = PP(st, cc, m, n);
-        s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
-        s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
-        s[sLab][t] = LabComp(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr);
-        s[sBox][t] = BoxPerf(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr, il, fg, hm, ps, oh, prs);
         if (composition) {
+            s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
+            s[sMcKee][t] = McKeeFromEct(ECT(pr, st, cc, m, n, L, W, k), L, W, wcrd);
+            s[sLab][t] = labFrom(McKeeFromEct(ECT(pr, st, cc, m, n, L, W, k), L, W, wcrd));
+            const double lab = labFrom(McKeeFromEct(ECT(pr, st, cc, m, n, L, W, k), L, W, wcrd));
+            s[sBox][t] = BoxPerfFromLab(*this, lab, st, il, fg, hm, ps, oh, prs);
             s[sCTK3][t] = CTK3();
         } else {
+            const double ect = ECT(pr, st, cc, m, n, L, W, k);
+            s[sECT][t] = ect;
+            s[sMcKee][t] = McKeeFromEct(ect, L, W, wcrd);
+            s[sLab][t] = labFrom(s[sMcKee][t]);
+            s[sBox][t] = BoxPerfFromLab(*this, s[sLab][t], st, il, fg, hm, ps, oh, prs);
             s[sCTK][t] = CTK(x14);
             s[sCTK2][t] = CTK2(s[sPP][t], L, W, k, k2, pr);
         }

@@ -12,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -309,18 +308,11 @@ struct TPower
     }
 };
 
-// Edit4 as a number: ECT reads it on every call, a series four times a trial.
-double fluteHeight(const QString &text)
+// Whether two texts are equal, the same storage settling it at once: while one of them holds
+// that storage, neither can change it in place.
+bool sameText(const QString &a, const QString &b)
 {
-    thread_local QString lastText;
-    thread_local double lastValue = 0;
-    thread_local bool known = false;
-    if (!known || text != lastText) {
-        lastValue = ReadNumber(text);
-        lastText = text;
-        known = true;
-    }
-    return lastValue;
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 } // namespace
@@ -465,12 +457,19 @@ private:
 
 double TStressEngine::ECT(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double k)
 {
-    WCRD = fluteHeight(Edit4.Text);
+    // Edit4 as a number: read again only when its text changed (a series asks four times a trial)
+    if (!FMemo.FluteKnown || !sameText(Edit4.Text, FMemo.FluteText)) {
+        FMemo.FluteHeight = ReadNumber(Edit4.Text);
+        FMemo.FluteText = Edit4.Text;
+        FMemo.FluteKnown = true;
+    }
+    WCRD = FMemo.FluteHeight;
     const qint32 boardType = RadioGroup6.ItemIndex;
     if (CheckBox3.Checked) {
         // From the chosen papers of the catalogue, in table order (the draw order of a series).
-        std::optional<TPaperRows> own;
-        return TPaperScope::Papers(*this, own).EdgeCrush(*this);
+        if (const TPaperRows *papers = TPaperScope::Papers(*this))
+            return papers->EdgeCrush(*this);
+        return TPaperRows(fdm->Raw).EdgeCrush(*this);
     }
     if (boardType == 0) {
         const double p = PP(st, cc, m, n);
@@ -491,6 +490,7 @@ double TStressEngine::ECT(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, d
 double TStressEngine::CTK3()
 {
     TControlsHold hold(fdm->Raw);
-    std::optional<TPaperRows> own;
-    return TPaperScope::Papers(*this, own).RingSum(*this);
+    if (const TPaperRows *papers = TPaperScope::Papers(*this))
+        return papers->RingSum(*this);
+    return TPaperRows(fdm->Raw).RingSum(*this);
 }

@@ -326,19 +326,23 @@ public:
 
 private:
     friend class TPaperScope;
-    // The selected papers, read once for a calculation or a series (StressPapers.h); a copy of
-    // the engine starts without them.
-    struct TPaperCache
+    // What a calculation or a series keeps between the operations it calls: the selected
+    // papers (StressPapers.h) and the board thickness last read from Edit4. A copy of the
+    // engine starts without it.
+    struct TMemo
     {
-        TPaperCache() = default;
-        TPaperCache(const TPaperCache &) {}
-        TPaperCache &operator=(const TPaperCache &) { return *this; }
-        bool Active = false;
-        std::shared_ptr<TPaperRows> Rows;
+        TMemo() = default;
+        TMemo(const TMemo &) {}
+        TMemo &operator=(const TMemo &) { return *this; }
+        bool PapersActive = false;
+        std::shared_ptr<TPaperRows> Papers;
+        QString FluteText;
+        double FluteHeight = 0;
+        bool FluteKnown = false;
     };
 
     std::shared_ptr<const TSeriesTrials> FLastTrials;
-    TPaperCache FPapers;
+    TMemo FMemo;
 };
 
 // The longer side of the box over the shorter, the argument of LBR.

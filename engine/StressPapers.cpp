@@ -55,7 +55,7 @@ TPaperRows::TPaperRows(TClientDataset &raw)
         TRow &row = FRows.emplace_back();
         for (int f = 0; f < pfCount; ++f) {
             if (missing[f]) {
-                row.State[f] = TRow::Failed;
+                row.Failed |= quint16(1u << f);
                 row.Failure[f] = missing[f];
                 continue;
             }
@@ -74,52 +74,26 @@ TPaperRows::TPaperRows(TClientDataset &raw)
                 continue;
             }
             try {
-                const std::optional<double> v = raw.ValueAsFloat(*values, i);
-                row.State[f] = v ? TRow::Number : TRow::Null;
-                row.Value[f] = v.value_or(0);
+                if (const std::optional<double> v = raw.ValueAsFloat(*values, i)) {
+                    row.Numbers |= quint16(1u << f);
+                    row.Value[f] = *v;
+                }
             } catch (...) {
-                row.State[f] = TRow::Failed;
+                row.Failed |= quint16(1u << f);
                 row.Failure[f] = std::current_exception();
             }
         }
     }
 }
 
-TPaperRows::TLayer TPaperRows::layer(const TRow &row) const
+void TPaperRows::fail(const TRow &row, TField field) const
 {
-    if (row.State[pfTypeRaw] == TRow::Failed)
-        std::rethrow_exception(row.Failure[pfTypeRaw]);
-    return row.Layer;
+    if (row.Failed & (1u << field))
+        std::rethrow_exception(row.Failure[field]);
+    throw EInvalidArgument(u"Для выбранного сырья не задано поле "_s + FFieldNames[field] + u'.');
 }
 
-bool TPaperRows::selected(const TRow &row) const
-{
-    if (row.State[pfSel] == TRow::Failed)
-        std::rethrow_exception(row.Failure[pfSel]);
-    return row.Selected;
-}
-
-const QString &TPaperRows::profile(const TRow &row) const
-{
-    if (row.State[pfProf] == TRow::Failed)
-        std::rethrow_exception(row.Failure[pfProf]);
-    return row.Profile;
-}
-
-double TPaperRows::number(const TRow &row, TField field) const
-{
-    switch (row.State[field]) {
-    case TRow::Number:
-        return row.Value[field];
-    case TRow::Null:
-        throw EInvalidArgument(u"Для выбранного сырья не задано поле "_s + FFieldNames[field] + u'.');
-    case TRow::Failed:
-        break;
-    }
-    std::rethrow_exception(row.Failure[field]);
-}
-
-double TPaperRows::value(TStressEngine &engine, const TRow &row, TField mean, TField spread) const
+inline double TPaperRows::value(TStressEngine &engine, const TRow &row, TField mean, TField spread) const
 {
     const double v = number(row, mean);
     if (!engine.statcalc)
@@ -128,7 +102,7 @@ double TPaperRows::value(TStressEngine &engine, const TRow &row, TField mean, TF
     return s != 0 ? engine.NormRand(v, s) : v;
 }
 
-void TPaperRows::skipValue(TStressEngine &engine, const TRow &row, TField mean, TField spread) const
+inline void TPaperRows::skipValue(TStressEngine &engine, const TRow &row, TField mean, TField spread) const
 {
     number(row, mean);
     if (engine.statcalc && number(row, spread) != 0)
@@ -189,21 +163,21 @@ double TPaperRows::RingSum(TStressEngine &engine) const
 
 TPaperScope::TPaperScope(TStressEngine &engine) : FEngine(engine)
 {
-    FEngine.FPapers.Active = true;
-    FEngine.FPapers.Rows.reset();
+    FEngine.FMemo.PapersActive = true;
+    FEngine.FMemo.Papers.reset();
 }
 
 TPaperScope::~TPaperScope()
 {
-    FEngine.FPapers.Active = false;
-    FEngine.FPapers.Rows.reset();
+    FEngine.FMemo.PapersActive = false;
+    FEngine.FMemo.Papers.reset();
 }
 
-const TPaperRows &TPaperScope::Papers(TStressEngine &engine, std::optional<TPaperRows> &own)
+const TPaperRows *TPaperScope::Papers(TStressEngine &engine)
 {
-    if (!engine.FPapers.Active)
-        return own.emplace(engine.fdm->Raw);
-    if (!engine.FPapers.Rows)
-        engine.FPapers.Rows = std::make_shared<TPaperRows>(engine.fdm->Raw);
-    return *engine.FPapers.Rows;
+    if (!engine.FMemo.PapersActive)
+        return nullptr;
+    if (!engine.FMemo.Papers)
+        engine.FMemo.Papers = std::make_shared<TPaperRows>(engine.fdm->Raw);
+    return engine.FMemo.Papers.get();
 }

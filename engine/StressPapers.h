@@ -4,7 +4,6 @@
 
 #include <array>
 #include <exception>
-#include <optional>
 #include <vector>
 
 class TClientDataset;
@@ -33,20 +32,42 @@ public:
 private:
     struct TRow
     {
-        enum TState : quint8 { Number, Null, Failed };
         std::array<double, pfCount> Value{};
-        std::array<TState, pfCount> State{};
-        std::array<std::exception_ptr, pfCount> Failure; // of a Failed read
+        quint16 Numbers = 0; // bit f: field f holds a number
+        quint16 Failed = 0;  // bit f: reading field f failed with Failure[f]
         TLayer Layer = TLayer::Other;
         bool Selected = false;
         QString Profile;
+        std::array<std::exception_ptr, pfCount> Failure;
     };
 
     // The reads of a walk, each raising where the dataset's read raised.
-    TLayer layer(const TRow &row) const;
-    bool selected(const TRow &row) const;
-    double number(const TRow &row, TField field) const;     // an empty field stops the walk
-    const QString &profile(const TRow &row) const;
+    TLayer layer(const TRow &row) const
+    {
+        if (Q_UNLIKELY(row.Failed & (1u << pfTypeRaw)))
+            fail(row, pfTypeRaw);
+        return row.Layer;
+    }
+    bool selected(const TRow &row) const
+    {
+        if (Q_UNLIKELY(row.Failed & (1u << pfSel)))
+            fail(row, pfSel);
+        return row.Selected;
+    }
+    const QString &profile(const TRow &row) const
+    {
+        if (Q_UNLIKELY(row.Failed & (1u << pfProf)))
+            fail(row, pfProf);
+        return row.Profile;
+    }
+    // An empty field stops the walk.
+    double number(const TRow &row, TField field) const
+    {
+        if (Q_UNLIKELY(!(row.Numbers & (1u << field))))
+            fail(row, field);
+        return row.Value[field];
+    }
+    [[noreturn]] Q_NEVER_INLINE void fail(const TRow &row, TField field) const;
     // The catalogue value, or in statistical mode a normal draw around it when its spread is
     // not 0. A value the walk does not use only advances the generator as the draw would.
     double value(TStressEngine &engine, const TRow &row, TField mean, TField spread) const;
@@ -66,9 +87,9 @@ public:
     TPaperScope(const TPaperScope &) = delete;
     TPaperScope &operator=(const TPaperScope &) = delete;
 
-    // The engine's selected papers: those of the running scope, or outside one read now into
-    // `own`.
-    static const TPaperRows &Papers(TStressEngine &engine, std::optional<TPaperRows> &own);
+    // The selected papers of the engine's running scope, read on the first call; nullptr
+    // outside a scope.
+    static const TPaperRows *Papers(TStressEngine &engine);
 
 private:
     TStressEngine &FEngine;

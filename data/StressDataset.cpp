@@ -766,7 +766,11 @@ bool TClientDataset::rowVisible(const TRow &row) const
 
 bool TClientDataset::rowMatches(const TRow &row, const TFilterTerm &term, int options) const
 {
-    const int field = FieldIndex(term.Field);
+    return valueMatches(row, FieldIndex(term.Field), term, options);
+}
+
+bool TClientDataset::valueMatches(const TRow &row, int field, const TFilterTerm &term, int options) const
+{
     if (field < 0)
         return false;
     const QVariant v = storedValue(row, field);
@@ -775,6 +779,8 @@ bool TClientDataset::rowMatches(const TRow &row, const TFilterTerm &term, int op
     const QVariant &lit = term.Literal;
     switch (FFieldDefs.at(field).DataType) {
     case TFieldType::ftBoolean:
+        if (lit.typeId() == QMetaType::Bool && v.typeId() == QMetaType::Bool) // as stored: compared in place
+            return *static_cast<const bool *>(v.constData()) == *static_cast<const bool *>(lit.constData());
         if (lit.typeId() == QMetaType::Bool)
             return v.toBool() == lit.toBool();
         if (lit.typeId() == QMetaType::Double)
@@ -816,8 +822,11 @@ void TClientDataset::rebuildView()
             ? FRows.at(FView.at(FCurrent)).Id
             : 0;
     FView.clear();
+    FView.reserve(FRows.size());
+    const bool filtering = FFiltered && FFilterParsed;
+    const int field = filtering ? FieldIndex(FFilterTerm.Field) : -1; // looked up once for all rows
     for (int i = 0; i < FRows.size(); ++i)
-        if (rowVisible(FRows.at(i)))
+        if (!filtering || valueMatches(FRows.at(i), field, FFilterTerm, FFilterOptions))
             FView.append(i);
     FCurrent = currentId ? viewIndexOfId(currentId) : -1;
     if (FCurrent < 0 && !FView.isEmpty())
@@ -1212,8 +1221,9 @@ void TDatasetView::refresh() const
     if (!FStale && FRevision == FDataset.Revision())
         return;
     FMarks.clear();
+    const int field = FParsed ? FDataset.FieldIndex(FTerm.Field) : -1;
     for (const TClientDataset::TRow &row : FDataset.FRows)
-        if (!FParsed || FDataset.rowMatches(row, FTerm, FOptions))
+        if (!FParsed || FDataset.valueMatches(row, field, FTerm, FOptions))
             FMarks.append(row.Id);
     FRevision = FDataset.Revision();
     FStale = false;

@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -205,6 +206,17 @@ QString NumberText(long double value)
     char buffer[64];
     const double narrow = static_cast<double>(value);
     if (static_cast<long double>(narrow) == value) {
+        // The shortest digits that read back as the same double, when there are at most 15 of
+        // them and the double is normal, are those 15 digits: no other decimal of 15 digits
+        // lies as close (their spacing is wider than the double's).
+        if (std::abs(narrow) >= DBL_MIN) {
+            const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific);
+            int digits = 0;
+            for (const char *p = buffer; p < shortest.ptr && *p != 'e'; ++p)
+                digits += *p >= '0' && *p <= '9';
+            if (digits <= 15)
+                return generalFromScientific(buffer, shortest.ptr);
+        }
         const auto written = std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific, 14);
         return generalFromScientific(buffer, written.ptr);
     }

@@ -370,7 +370,7 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     captions += inputCaptions;
     for (std::size_t i = 0; i < std::size(labels); ++i)
         if (!(engine.*labels[i].second).Caption.isEmpty())
-            captions += ',' + labelCaptions[qsizetype(i)];
+            captions.append(',').append(labelCaptions[qsizetype(i)]);
     captions += '}';
     w.key(u"captions").raw(captions);
     // What the answer means for the box, after everything scripts read before it came.

@@ -21,6 +21,30 @@ struct TCalcValue
     qint32 ItemIndex = -1; // radio groups; -1: no item chosen
     qint32 Position = 0;   // UpDown1, UpDown2, ProgressBar1
     bool Checked = false;  // check boxes
+
+    TCalcValue() = default;
+    TCalcValue(const TCalcValue &) = default;
+    TCalcValue(TCalcValue &&) = default;
+    TCalcValue &operator=(TCalcValue &&) = default;
+    // A text that already shares the other's storage is left alone: putting an engine back to
+    // its starting inputs (a batch does it for every request) then touches only the slots a
+    // request changed.
+    TCalcValue &operator=(const TCalcValue &other)
+    {
+        assignText(Text, other.Text);
+        assignText(Caption, other.Caption);
+        ItemIndex = other.ItemIndex;
+        Position = other.Position;
+        Checked = other.Checked;
+        return *this;
+    }
+
+private:
+    static void assignText(QString &to, const QString &from)
+    {
+        if (to.constData() != from.constData() || to.size() != from.size() || to.isNull() != from.isNull())
+            to = from;
+    }
 };
 
 // Nodes of a spline curve; index 0 is not used, nodes run from 1.

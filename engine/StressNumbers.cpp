@@ -15,10 +15,12 @@
 
 namespace {
 
-// Blanks and control characters, as number and grade text trims them.
+// Blanks and control characters, as number and grade text trims them (the control
+// characters, category Cc, are U+0000..U+001F and U+007F..U+009F).
 bool isBlankOrControl(QChar c)
 {
-    return c.unicode() <= 32 || c.category() == QChar::Other_Control;
+    const char16_t u = c.unicode();
+    return u <= 32 || (u >= 0x7F && u <= 0x9F);
 }
 
 // The bounds of a text without its leading and trailing blanks and control characters.
@@ -189,6 +191,32 @@ QString generalFromScientific(const char *text, const char *end)
     return QString::fromLatin1(out, n);
 }
 
+// A number of millionths (below 10^15 in magnitude) as plain decimal text without trailing
+// zeros.
+QString decimalText(qint64 millionths)
+{
+    char out[32];
+    int n = 0;
+    if (millionths < 0) {
+        out[n++] = '-';
+        millionths = -millionths;
+    }
+    n = int(std::to_chars(out + n, out + sizeof out, millionths / 1000000).ptr - out);
+    int fraction = int(millionths % 1000000);
+    if (fraction != 0) {
+        out[n++] = '.';
+        char digits[6];
+        for (int i = 5; i >= 0; --i, fraction /= 10)
+            digits[i] = char('0' + fraction % 10);
+        int last = 5;
+        while (digits[last] == '0')
+            --last;
+        for (int i = 0; i <= last; ++i)
+            out[n++] = digits[i];
+    }
+    return QString::fromLatin1(out, n);
+}
+
 } // namespace
 
 QString NumberText(long double value)
@@ -206,6 +234,13 @@ QString NumberText(long double value)
     char buffer[64];
     const double narrow = static_cast<double>(value);
     if (static_cast<long double>(narrow) == value) {
+        // A value of at most six decimals held as the double nearest to them, as a rounded
+        // result mostly is: those decimals are its 15 digits.
+        if (std::abs(narrow) >= 0.00001 && std::abs(narrow) < 1e9) {
+            const double millionths = std::nearbyint(narrow * 1e6);
+            if (millionths / 1e6 == narrow)
+                return decimalText(qint64(millionths));
+        }
         // The shortest digits that read back as the same double, when there are at most 15 of
         // them and the double is normal, are those 15 digits: no other decimal of 15 digits
         // lies as close (their spacing is wider than the double's).

@@ -3,6 +3,7 @@
 
 #include "StressErrors.h"
 #include "StressLocalization.h"
+#include "StressPdf.h"
 #include "StressRandom.h"
 #include "StressReport.h"
 #include "StressValidation.h"
@@ -14,18 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString takenValue(const QList<QPair<QString, QString>> &taken, const QString &name, bool &given)
-{
-    given = false;
-    QString value;
-    for (const auto &[option, v] : taken)
-        if (option == name) {
-            value = v;
-            given = true;
-        }
-    return value;
-}
 
 void printLines(const QStringList &lines)
 {
@@ -43,7 +32,9 @@ int printReportFailure(const QString &message)
     return 1;
 }
 
-int runReport(const QStringList &arguments)
+} // namespace
+
+int RunReport(const QStringList &arguments)
 {
     QStringList args = arguments;
     const bool series = args.removeAll(u"--series"_s) > 0;
@@ -54,7 +45,7 @@ int runReport(const QStringList &arguments)
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
         bool seedGiven = false;
-        const QString seedText = takenValue(taken, u"--seed"_s, seedGiven);
+        const QString seedText = TakenOption(taken, u"--seed"_s, seedGiven);
         if (seedGiven != series)
             throw TUsageError(series ? u"--series needs --seed N"_s : u"--seed needs --series"_s);
         qint32 seed = 0;
@@ -86,41 +77,14 @@ int runReport(const QStringList &arguments)
     }
 }
 
-const CliRegistration registration{
-    u"report"_s, u"report  [STATE] [--request REQ] [--series --seed N] [--language CODE] [--time ISO-TIME]"_s,
-    u"print the report lines of a calculation or series as text"_s,
-    &runReport};
-
-} // namespace
-
-QStringList ReportOptionNames()
-{
-    return {u"--report"_s, u"--time"_s, u"--language"_s};
-}
-
-TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
-{
-    TCliReportOptions o;
-    bool given = false;
-    o.File = takenValue(taken, u"--report"_s, given);
-    if (given && o.File.isEmpty())
-        throw TUsageError(u"--report needs a file name"_s);
-    o.Language = takenValue(taken, u"--language"_s, o.HasLanguage);
-    const QString time = takenValue(taken, u"--time"_s, given);
-    if (given) {
-        o.Time = QDateTime::fromString(time, Qt::ISODateWithMs);
-        if (!o.Time.isValid())
-            throw TUsageError(u"--time: a local time such as 2025-01-31T14:25:00 is expected, not \""_s + time + u'"');
-        // A time with a zone or an offset is shown as the local time it stands for.
-        if (o.Time.timeSpec() != Qt::LocalTime)
-            o.Time = o.Time.toLocalTime();
-    }
-    return o;
-}
-
 QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
                                const QDateTime &time)
 {
     return BuildReportLines(ReportInputFor(session.Engine, session.FlowOptions(series), result,
                                            time.isValid() ? time : QDateTime::currentDateTime()));
+}
+
+void SaveSessionReport(const QStringList &lines, const QString &file)
+{
+    SaveReportPdf(lines, file);
 }

@@ -12,7 +12,6 @@
 #include "StressLocalization.h"
 #include "StressNumbers.h"
 #include "StressPaths.h"
-#include "StressPdf.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
 
@@ -379,6 +378,43 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     return w.text();
 }
 
+QString TakenOption(const QList<QPair<QString, QString>> &taken, const QString &name, bool &given)
+{
+    given = false;
+    QString value;
+    for (const auto &[option, v] : taken)
+        if (option == name) {
+            value = v;
+            given = true;
+        }
+    return value;
+}
+
+QStringList ReportOptionNames()
+{
+    return {u"--report"_s, u"--time"_s, u"--language"_s};
+}
+
+TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
+{
+    TCliReportOptions o;
+    bool given = false;
+    o.File = TakenOption(taken, u"--report"_s, given);
+    if (given && o.File.isEmpty())
+        throw TUsageError(u"--report needs a file name"_s);
+    o.Language = TakenOption(taken, u"--language"_s, o.HasLanguage);
+    const QString time = TakenOption(taken, u"--time"_s, given);
+    if (given) {
+        o.Time = QDateTime::fromString(time, Qt::ISODateWithMs);
+        if (!o.Time.isValid())
+            throw TUsageError(u"--time: a local time such as 2025-01-31T14:25:00 is expected, not \""_s + time + u'"');
+        // A time with a zone or an offset is shown as the local time it stands for.
+        if (o.Time.timeSpec() != Qt::LocalTime)
+            o.Time = o.Time.toLocalTime();
+    }
+    return o;
+}
+
 int RunCalculationCommand(const QStringList &arguments, bool series)
 {
     const QString command = series ? u"series"_s : u"calc"_s;
@@ -423,7 +459,7 @@ int RunCalculationCommand(const QStringList &arguments, bool series)
         }
         QString reportPath;
         if (!report.File.isEmpty()) {
-            SaveReportPdf(lines, report.File);
+            SaveSessionReport(lines, report.File);
             reportPath = QFileInfo(report.File).absoluteFilePath();
         }
         PrintJson(CalculationJson(session.Engine, result, series, reportPath));

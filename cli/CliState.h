@@ -105,7 +105,10 @@ QString SlotCaption(const QString &name, const std::function<QString(const QStri
 // The body of calc (series = false) and series: STATE, then the calculation flow.
 int RunCalculationCommand(const QStringList &args, bool series);
 
-// The report options of calc, series and report (CliReport.cpp).
+// The last value of an option that ParseStateOptions took; `given` tells whether it was given.
+QString TakenOption(const QList<QPair<QString, QString>> &taken, const QString &name, bool &given);
+
+// The report options of calc, series and report.
 struct TCliReportOptions
 {
     QString File;          // --report FILE.pdf: write the report there (calc, series)
@@ -117,6 +120,9 @@ struct TCliReportOptions
 QStringList ReportOptionNames();
 // Reads them out of what ParseStateOptions took; a time that is not ISO 8601 is a usage error.
 TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken);
-// The report lines of the session's calculation, built exactly as the window builds them.
+// The report lines of the session's calculation, built exactly as the window builds them, and
+// the PDF report of such lines (CliReport.cpp; only the build of corvane-cli that draws has
+// them, see CliCommands.h).
 QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
                                const QDateTime &time);
+void SaveSessionReport(const QStringList &lines, const QString &file);

@@ -6,6 +6,7 @@
 #include "StressCalculation.h"
 #include "StressCatalogPicker.h"
 #include "StressCalcFlow.h"
+#include "StressColumns.h"
 #include "StressData.h"
 #include "StressDatasetModel.h"
 #include "StressDefaults.h"
@@ -15,9 +16,13 @@
 #include "StressDutyHost.h"
 #include "StressErrors.h"
 #include "StressFooter.h"
+#include "StressFreshness.h"
+#include "StressGradeBox.h"
 #include "StressIniFile.h"
+#include "StressInputMarks.h"
 #include "StressInputText.h"
 #include "StressJsonInput.h"
+#include "StressKeyboard.h"
 #include "StressLocalization.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -31,6 +36,8 @@
 #include "StressStoreEdits.h"
 #include "StressTranslateForm.h"
 #include "StressVerdictView.h"
+#include "StressWindowRoom.h"
+#include "StressWindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +54,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
@@ -88,10 +94,12 @@ TFStackingStrength::~TFStackingStrength()
     Discovery = nullptr;
     delete Picker;
     Picker = nullptr;
-    // The grid models listen to the tables, which go before the window's children do.
+    // The grid models and the results' freshness listen to the tables, which go before the
+    // window's children do.
     for (TDatasetModel *model : std::as_const(FModels))
         delete model;
     FModels.clear();
+    delete std::exchange(Freshness, nullptr);
 }
 
 void TFStackingStrength::FormActivate()
@@ -113,6 +121,11 @@ void TFStackingStrength::FormActivate()
     BuildTray();
     BindGrids();
     ConnectHandlers();
+    InstallKeyboard(*this);
+    InstallInputMarks(*this);
+    InstallGradeBox(*this);
+    Freshness = new TResultsFreshness(*this);
+    Room = new TWindowRoom(*this);
 
     StandardsButton = Controls.Button(u"StandardsButton"_s);
     Picker = new TCatalogPicker(this);
@@ -128,7 +141,7 @@ void TFStackingStrength::FormActivate()
     Loading = false;
     UpdateControlStates();
     RadioGroup6Click(false);
-    FitToScreen();
+    Room->Place(FSavedGeometry);
 }
 
 void TFStackingStrength::BuildLayout()
@@ -191,6 +204,7 @@ void TFStackingStrength::BindGrids()
         BindDatasetView(view, model);
         if (!editable)
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        InstallColumnChooser(view);
         FModels << model;
     };
     // Of a paper, its strengths, mass and layers are entered in the composition grid.
@@ -230,6 +244,9 @@ void TFStackingStrength::ConnectHandlers()
     connect(Controls.Radio(u"RadioGroup3"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup3Click(); }); });
     connect(Controls.Radio(u"RadioGroup6"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup6Click(true); }); });
     connect(Controls.Grids.value(u"DBGrid2"_s), &QTableView::clicked, this, [this] { Guarded([this] { DBGrid2CellClick(); }); });
+    for (const QString &size : {u"Edit1"_s, u"Edit2"_s, u"Edit3"_s})
+        connect(Controls.Edit(size), &QLineEdit::textChanged, this, [this] { Guarded([this] { BoxSizesChanged(); }); });
+    connect(Footer->UndoButton, &QPushButton::clicked, this, [this] { Guarded([this] { UndoBoxDeletion(); }); });
 
     connect(N1, &QAction::triggered, this, [this] { Guarded([this] { N1Click(); }); });
     for (QAction *edition : {Menus.GostLoad1990, Menus.GostLoad2014})
@@ -246,23 +263,6 @@ void TFStackingStrength::ConnectHandlers()
     connect(Menus.Manual, &QAction::triggered, this, [this] { Guarded([this] { ManualClick(); }); });
     connect(Menus.TrayOpen, &QAction::triggered, this, [this] { Guarded([this] { RestoreWindow(); }); });
     connect(Menus.TrayExit, &QAction::triggered, this, [this] { Guarded([this] { ExitClick(); }); });
-}
-
-// The stated sizes where the screen has room for them; on a smaller work area the window
-// takes what there is, and the pages scroll.
-void TFStackingStrength::FitToScreen()
-{
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect work = screen->availableGeometry();
-    // Room for the window frame, which exists only once the window is shown.
-    const QSize frame(16, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16);
-    const QSize room = work.size() - frame;
-    setMinimumSize(QSize(1000, 840).boundedTo(room));
-    resize(QSize(1120, 880).boundedTo(room));
-    TopBanner->SetCompact(room.height() < 840);
-    move(work.center() - QPoint(width() / 2, height() / 2 + frame.height() / 2));
 }
 
 // =======================================================================================
@@ -282,6 +282,7 @@ void TFStackingStrength::EngineToControls()
 
 void TFStackingStrength::SetStatus(const QString &text)
 {
+    Footer->UndoButton->hide(); // it belongs to the message it came with
     SetBoxText(Edit37, text);
     Edit37->setCursorPosition(0);
 }
@@ -307,6 +308,7 @@ void TFStackingStrength::Button9Click()
     } catch (...) {
         SetStatus(CalculationFailurePrefix(true) + CurrentFailureMessage());
         ShowMessage(QMessageBox::Critical, Status());
+        PointAtFailedInput(*this, std::current_exception());
         return;
     }
     SpreadPage()->ShowSeries(Engine->LastTrials(), Footer->Verdict->Verdict());
@@ -324,6 +326,8 @@ void TFStackingStrength::CalculateWithMessages(bool series)
     } catch (...) {
         SetStatus(CalculationFailurePrefix(series) + CurrentFailureMessage());
         ShowMessage(QMessageBox::Critical, Status());
+        // After the box: the focus it gave back goes on to the input to correct.
+        PointAtFailedInput(*this, std::current_exception());
     }
 }
 
@@ -331,6 +335,8 @@ void TFStackingStrength::RunCalculation(bool series)
 {
     TDutySuspension suspend(DutyWatcher);
     RunWindowCalculation(*this, series);
+    ClearInputMarks(*this);
+    Freshness->Calculated();
 }
 
 void TFStackingStrength::EngineProgress(qint32 position)
@@ -415,6 +421,9 @@ void TFStackingStrength::LoadSettings()
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
     ApplySettings(ini, *Engine, ui);
+    FSavedGeometry = ReadWindowGeometry(ini);
+    ReadGridColumns(ini, Controls.Grids);
+    PaperDialogColumns = ReadColumnChoice(ini, u"PaperDialog"_s);
     for (int i = 1; i <= 11; ++i) {
         const QString name = u"RadioGroup"_s + QString::number(i);
         TCalcValue *slot = Engine->Slot(name);
@@ -427,6 +436,7 @@ void TFStackingStrength::LoadSettings()
     SetLanguage(ui.Language);
     RetranslateRuntimeTexts();
     TranslateForm(this);
+    ResultList->FitColumns();
     CheckLanguage(Menus, CurrentLanguage());
     CheckCurrency(Menus, Engine->CurrencyName, false);
     FCheckedCurrency = nullptr;
@@ -449,6 +459,9 @@ void TFStackingStrength::SaveSettings()
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
     StoreSettings(*Engine, ui, ini);
+    WriteWindowGeometry(ini, saveGeometry());
+    WriteGridColumns(ini, Controls.Grids);
+    WriteColumnChoice(ini, u"PaperDialog"_s, PaperDialogColumns);
     ini.save(FPaths.SettingsFile());
 }
 
@@ -529,6 +542,9 @@ void TFStackingStrength::LanguageClick(int index)
     SetLanguage(LanguageCodes().value(index));
     RetranslateRuntimeTexts();
     TranslateForm(this);
+    ResultList->FitColumns();
+    UpdateGradeNote(*this);
+    Room->Fit();
     CheckLanguage(Menus, CurrentLanguage());
     SetStatus(Translate(EnterInputs));
 }
@@ -540,6 +556,7 @@ void TFStackingStrength::RetranslateRuntimeTexts()
     QGuiApplication::setApplicationDisplayName(Translate(u"Предельная нагрузка"_s));
     if (Tray)
         Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
+    TopBanner->update();
     Footer->Verdict->Retranslate();
     // The results list keeps its values; its row titles follow the language.
     if (ResultRows.size() == ResultList->rowCount()) {

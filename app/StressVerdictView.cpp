@@ -65,7 +65,9 @@ void TVerdictView::SetStale(bool stale)
 void TVerdictView::Retranslate()
 {
     Line->setVisible(FVerdict.has_value());
-    Details->setVisible(FVerdict.has_value());
+    // The figures belong to the calculation, not to the inputs now shown: the greyed headline
+    // stays for orientation, the figures go until the next calculation.
+    Details->setVisible(FVerdict.has_value() && !FStale);
     StaleNote->setText(Translate(StaleText()));
     StaleNote->setVisible(FStale);
     const QString grey = palette().color(QPalette::Disabled, QPalette::WindowText).name();
@@ -77,7 +79,6 @@ void TVerdictView::Retranslate()
         else
             Line->setStyleSheet(FVerdict->Pass ? u"color: #1b5e20; background: #e3f2e4; border-radius: 3px;"_s
                                                : u"color: #b71c1c; background: #fbe4e2; border-radius: 3px;"_s);
-        Details->setStyleSheet(FStale ? u"color: %1;"_s.arg(grey) : QString());
     }
     QStringList lines;
     for (const TWarning &warning : std::as_const(FWarnings))

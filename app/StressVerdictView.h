@@ -3,8 +3,9 @@
 // The verdict above the results list: one line, green when the box holds and red when it does
 // not, with the margin (and for a series the share of failed trials), and beside it the two
 // figures compared and the stack they were computed for; below, the warnings on the inputs.
-// While the inputs differ from those calculated, everything is greyed and a note in front
-// says so. Hidden while there is nothing to say. Texts follow the active language.
+// While the inputs differ from those calculated, the headline and the warnings are greyed,
+// the figures are left out and a note in front says so. Hidden while there is nothing to say.
+// Texts follow the active language.
 
 #include "StressVerdict.h"
 

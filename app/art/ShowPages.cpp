@@ -8,10 +8,14 @@
 //                      (a bare X server has no window manager to do it)
 //   --prefix TEXT      put before each file name
 //   --settings FILE    a settings file used as the window's own
+//   --state NAME       instead of the pages, one picture <prefix>state-NAME.png of the window in a
+//                      state: "stale" (an input changed after the calculation), "refused" (a
+//                      humidity of 500 calculated), "inverse" (the inverse task with grade Т23)
 
 #include "StressMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -30,7 +34,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     const QDir out(args.isEmpty() ? QDir::currentPath() : args.takeFirst());
     int first = 1, last = 11;
-    QString language, prefix, settings;
+    QString language, prefix, settings, state;
     bool maximized = false;
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
@@ -46,6 +50,8 @@ int main(int argc, char **argv)
             prefix = args.takeFirst();
         } else if (!args.isEmpty() && option == u"--settings") {
             settings = args.takeFirst();
+        } else if (!args.isEmpty() && option == u"--state") {
+            state = args.takeFirst();
         }
     }
 
@@ -78,6 +84,21 @@ int main(int argc, char **argv)
         window.findChild<QLineEdit *>(u"Edit24"_s)->setText(u"0.3"_s);
         window.findChild<QPushButton *>(u"Button9"_s)->click();
         QTest::qWait(100);
+    }
+    if (!state.isEmpty()) {
+        if (state == u"stale") {
+            window.findChild<QLineEdit *>(u"Edit3"_s)->setText(u"260"_s);
+        } else if (state == u"refused") {
+            window.findChild<QLineEdit *>(u"Edit8"_s)->setText(u"500"_s);
+            window.findChild<QPushButton *>(u"Button1"_s)->click();
+        } else if (state == u"inverse") {
+            window.findChild<QCheckBox *>(u"CheckBox8"_s)->click();
+            window.findChild<QLineEdit *>(u"Edit16"_s)->setText(u"Т23"_s);
+            window.PageControl1->setCurrentIndex(7);
+        }
+        QTest::qWait(250);
+        window.screen()->grabWindow(0).save(out.filePath(prefix + u"state-"_s + state + u".png"_s));
+        return 0;
     }
     for (int page = first; page <= last; ++page) {
         window.PageControl1->setCurrentIndex(page - 1);

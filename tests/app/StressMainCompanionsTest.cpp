@@ -62,6 +62,7 @@ TEST_F(WindowCompanions, AButtonStartsItsProgramWithTheCurrentBoxInItsFolder)
     EXPECT_TRUE(w.IntegrationPanel->isVisibleTo(&w));
     // The footer is as high as its parts: the bar adds its own height.
     const auto footerHeight = [&w] {
+        QTest::qWait(50); // the layouts settle from their posted requests
         w.centralWidget()->layout()->activate();
         return w.Footer->height();
     };

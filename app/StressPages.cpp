@@ -90,18 +90,8 @@ public:
         row->setSpacing(8);
         row->addWidget(grid, 1);
         FMain << grid;
-        if (!FButtons.isEmpty()) {
-            auto *buttons = new QVBoxLayout;
-            buttons->setSpacing(6);
-            for (QPushButton *button : std::as_const(FButtons)) {
-                button->setMinimumWidth(charsWidth(12));
-                buttons->addWidget(button);
-                FMain << button;
-            }
-            buttons->addStretch(1);
-            row->addLayout(buttons);
-            FButtons.clear();
-        }
+        if (!FButtons.isEmpty())
+            row->addLayout(takeButtons(new QVBoxLayout));
         FGrid->addLayout(row, FRow, CaptionColumn, 1, Columns);
         FGrid->setRowStretch(FRow++, 1);
         FHasGrid = true;
@@ -320,18 +310,22 @@ private:
 
     void addButtonRow()
     {
-        if (FButtons.isEmpty())
-            return;
-        auto *row = new QHBoxLayout;
-        row->setSpacing(6);
+        if (!FButtons.isEmpty())
+            FGrid->addLayout(takeButtons(new QHBoxLayout), FRow++, CaptionColumn, 1, Columns);
+    }
+
+    // The page's buttons so far, in a row or a column of their own.
+    QBoxLayout *takeButtons(QBoxLayout *line)
+    {
+        line->setSpacing(6);
         for (QPushButton *button : std::as_const(FButtons)) {
             button->setMinimumWidth(charsWidth(12));
-            row->addWidget(button);
+            line->addWidget(button);
             FMain << button;
         }
-        row->addStretch(1);
-        FGrid->addLayout(row, FRow++, CaptionColumn, 1, Columns);
+        line->addStretch(1);
         FButtons.clear();
+        return line;
     }
 
     TControls &FControls;

@@ -33,6 +33,9 @@ TVerdictView::TVerdictView(QWidget *parent) : QWidget(parent)
     row->addWidget(StaleNote, 0, Qt::AlignTop);
     row->addWidget(Line, 0, Qt::AlignTop);
     row->addWidget(Details, 1);
+    row->addStretch(); // the room Details leaves while it is hidden
+    for (QLabel *label : {StaleNote, Line})
+        label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     layout->addLayout(row);
 
     WarningList = CreateRuntimeLabel(u"VerdictWarnings"_s, this);

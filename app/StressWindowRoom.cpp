@@ -57,8 +57,8 @@ int TWindowRoom::PagesNeed() const
     const QTabWidget *pages = FWindow.PageControl1;
     const QWidget *current = pages->currentWidget();
     // The tab row and the frame around the pages.
-    const int frame = current ? std::max(0, pages->height() - current->height())
-                              : pages->tabBar()->sizeHint().height();
+    const int frame = current && current->height() > 0 ? pages->height() - current->height()
+                                                        : pages->tabBar()->sizeHint().height() + 4;
     int need = 0;
     for (int i = 0; i < pages->count(); ++i) {
         const QWidget *page = pages->widget(i);

@@ -125,6 +125,17 @@ const TCase Cases[] = {
 #undef FIVE
 // clang-format on
 
+// The composition of these papers (and nothing else selected), then the slot values.
+void setInputs(TTestEngine &t, const std::vector<int> &papers,
+               const std::vector<std::pair<const char16_t *, const char16_t *>> &values)
+{
+    t.SelectPapers({});
+    for (const int id : papers)
+        t.SelectPapers({id});
+    for (const auto &[name, value] : values)
+        setSlot(t.Engine, QString::fromUtf16(name), QString::fromUtf16(value));
+}
+
 TEST(ValidationTest, RulesInOrderWithTheirMessages)
 {
     for (const TCase &c : Cases) {
@@ -132,11 +143,7 @@ TEST(ValidationTest, RulesInOrderWithTheirMessages)
         TTestEngine t;
         for (const TPaperEdit &edit : c.edits)
             t.SetPaper(edit.id, edit.field, edit.value);
-        t.SelectPapers({});
-        for (const int id : c.papers)
-            t.SelectPapers({id});
-        for (const auto &[name, value] : c.values)
-            setSlot(t.Engine, QString::fromUtf16(name), QString::fromUtf16(value));
+        setInputs(t, c.papers, c.values);
         try {
             ValidateInputs(t.Engine, c.series);
             EXPECT_EQ(c.message, nullptr) << "passed";
@@ -211,11 +218,7 @@ TEST(ValidationTest, EachRefusalNamesItsInput)
     for (const TNamed &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.input).toStdString());
         TTestEngine t;
-        t.SelectPapers({});
-        for (const int id : c.papers)
-            t.SelectPapers({id});
-        for (const auto &[name, value] : c.values)
-            setSlot(t.Engine, QString::fromUtf16(name), QString::fromUtf16(value));
+        setInputs(t, c.papers, c.values);
         try {
             ValidateInputs(t.Engine, false);
             ADD_FAILURE() << "passed";

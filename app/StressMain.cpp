@@ -86,6 +86,7 @@ TFStackingStrength::TFStackingStrength(TCorvaneOptions options, QWidget *parent)
 TFStackingStrength::~TFStackingStrength()
 {
     delete std::exchange(DutyWatcher, nullptr);
+    delete std::exchange(Room, nullptr); // it watches parts that go first
     if (RuntimeTimer)
         RuntimeTimer->stop();
     // A running search is asked to end and waited for; a running catalogue is only let go:

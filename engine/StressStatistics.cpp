@@ -73,6 +73,17 @@ QString trialFailure(int trial, const QString &text)
 
 void TStressEngine::Statistics(qint32 Seed)
 {
+    RunStatistics(Seed, nullptr);
+}
+
+void TStressEngine::GradeStatistics(qint32 Seed, const QString &grade)
+{
+    const TGradeStrength strength = GradeStrength(grade, quint8(RadioGroup3.ItemIndex));
+    RunStatistics(Seed, &strength);
+}
+
+void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *grade)
+{
     ClearUpperVectorState();
     statcalc = true;
     SetRandSeed(Seed);
@@ -179,10 +190,18 @@ void TStressEngine::Statistics(qint32 Seed)
         const int t = i - 1;
         kept->StackCount[t] = n;
         s[sPP][t] = PP(st, cc, m, n);
-        s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
-        s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
-        s[sLab][t] = LabComp(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr);
-        s[sBox][t] = BoxPerf(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr, il, fg, hm, ps, oh, prs);
+        if (grade) {
+            const TGradeBox box = GradeBoxOf(*grade, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
+            s[sECT][t] = box.ECT;
+            s[sMcKee][t] = box.McKee;
+            s[sLab][t] = box.Lab;
+            s[sBox][t] = box.Box;
+        } else {
+            s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
+            s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
+            s[sLab][t] = LabComp(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr);
+            s[sBox][t] = BoxPerf(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr, il, fg, hm, ps, oh, prs);
+        }
         if (composition) {
             s[sCTK3][t] = CTK3();
         } else {
@@ -227,10 +246,12 @@ void TStressEngine::Statistics(qint32 Seed)
         Label65.Caption = StepText(boxCost, 0.01) + sign;
         Label66.Caption = StepText(delivery, 0.01) + sign;
         Label67.Caption = StepText(boxCost + delivery, 0.01) + sign;
+        LastCost = {boxCost, delivery, boxCost + delivery};
     } else {
         Label65.Caption = u"-"_s;
         Label66.Caption = u"-"_s;
         Label67.Caption = u"-"_s;
+        LastCost = {};
     }
 
     if (composition)

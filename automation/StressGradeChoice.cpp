@@ -228,7 +228,8 @@ QString GradeChoiceText(const TGradeComparison &c)
     if (c.Choice >= 0) {
         const TGradeRow &row = c.Rows.at(c.Choice);
         if (c.ChoiceByPrice)
-            return filled(u"Самая дешёвая марка, которая выдерживает нагрузку с запасом не меньше %1 %: %2 (итого %3)"_s,
+            return filled(u"Самая дешёвая марка по таблице цен, которая выдерживает нагрузку с запасом не меньше "
+                          u"%1 %: %2 (итого %3)"_s,
                           {margin, row.Grade, GradeCostText(row, row.Cost.Total, c.Currency)});
         return filled(u"Цен на подходящие марки нет. Самая слабая марка, которая выдерживает нагрузку с запасом "
                       u"не меньше %1 %: %2"_s,

@@ -207,14 +207,24 @@ TGradeSeriesOutcome RunGradeSeries(const TStressEngine &engine, const TCalcFlowO
 
 QString GradeComparisonInputsKey(const TStressEngine &engine, const TCalcFlowOptions &options)
 {
+    // Not the inputs of a series only (the spreads Edit19..Edit30, the level Edit31, the
+    // trials Edit32 and RadioGroup11): a series for a grade belongs to the comparison.
+    static const QStringList ignored = [] {
+        QStringList names{u"Edit16"_s, u"Edit33"_s, u"Edit37"_s, u"RadioGroup11"_s, u"CheckBox8"_s};
+        for (int i = 19; i <= 32; ++i)
+            names << u"Edit"_s + QString::number(i);
+        return names;
+    }();
     QStringList parts;
     for (const QString &name : TStressEngine::SlotNames()) {
+        if (ignored.contains(name))
+            continue;
         const TCalcValue &v = *engine.Slot(name);
-        if (name.startsWith(u"Edit") && name != u"Edit16" && name != u"Edit37")
+        if (name.startsWith(u"Edit"))
             parts << v.Text;
         else if (name.startsWith(u"RadioGroup"))
             parts << QString::number(v.ItemIndex);
-        else if (name.startsWith(u"CheckBox") && name != u"CheckBox8")
+        else if (name.startsWith(u"CheckBox"))
             parts << (v.Checked ? u"1"_s : u"0"_s);
     }
     parts << options.PalletLText << options.PalletBText << QString::number(options.GostLoadEdition)

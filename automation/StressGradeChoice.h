@@ -92,9 +92,9 @@ void ChooseGrade(TGradeComparison &comparison, double requiredMarginPercent);
 TGradeSeriesOutcome RunGradeSeries(const TStressEngine &engine, const TCalcFlowOptions &options,
                                    const QString &grade);
 
-// What a comparison was computed from: every input but the grade (Edit16) and the inverse
-// task, the pallet, the GOST edition and the currency. A report lists a comparison only for a
-// calculation of the same inputs.
+// What a comparison was computed from: every input but the grade (Edit16), the description,
+// the inverse task and the inputs of a series only, with the pallet, the GOST edition and the
+// currency. A report lists a comparison only for a calculation of the same inputs.
 QString GradeComparisonInputsKey(const TStressEngine &engine, const TCalcFlowOptions &options);
 
 // The required force compared against, in the active language ("Нагрузка по ГОСТ 9142-90: 469.592 Н").

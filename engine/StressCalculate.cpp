@@ -107,9 +107,11 @@ void TStressEngine::Calculate()
 
     if (CheckBox8.Checked) {
         // Inverse task: the box compression range of the typed grade and the stack it allows.
+        // The inputs are read in the order their failures are reported; GradeBox reads the
+        // box again.
         const QString grade = Edit16.Text;
-        const double L = ReadNumber(Edit1.Text);
-        const double B = ReadNumber(Edit2.Text);
+        ReadNumber(Edit1.Text);
+        ReadNumber(Edit2.Text);
         const double m0 = ReadNumber(Edit6.Text);
         const qint32 st = ReadInteger(Edit12.Text);
         const double hum = ReadNumber(Edit8.Text);

@@ -371,7 +371,7 @@ public:
     void GradeStatistics(qint32 Seed, const QString &grade);
 
 private:
-    void RunStatistics(qint32 Seed, const TGradeStrength *grade);
+    void RunStatistics(qint32 Seed, const TGradeStrength *gradeStrength);
     std::shared_ptr<const TSeriesTrials> FLastTrials;
 };
 

@@ -82,7 +82,7 @@ void TStressEngine::GradeStatistics(qint32 Seed, const QString &grade)
     RunStatistics(Seed, &strength);
 }
 
-void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *grade)
+void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *gradeStrength)
 {
     ClearUpperVectorState();
     statcalc = true;
@@ -190,8 +190,8 @@ void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *grade)
         const int t = i - 1;
         kept->StackCount[t] = n;
         s[sPP][t] = PP(st, cc, m, n);
-        if (grade) {
-            const TGradeBox box = GradeBoxOf(*grade, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
+        if (gradeStrength) {
+            const TGradeBox box = GradeBoxOf(*gradeStrength, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
             s[sECT][t] = box.ECT;
             s[sMcKee][t] = box.McKee;
             s[sLab][t] = box.Lab;

@@ -79,7 +79,7 @@ TEST_F(StressGradeChoiceTest, RowsAreTheSingleCalculationsOfEachGrade)
     EXPECT_EQ(c.RequiredN, flow.Verdict->RequiredN);
     EXPECT_EQ(c.Edition, 1990);
 
-    for (const QString grade : {u"Т-21"_s, u"Т-22"_s, u"Т-242"_s, u"Т-273"_s}) {
+    for (const QString &grade : {u"Т-21"_s, u"Т-22"_s, u"Т-242"_s, u"Т-273"_s}) {
         SCOPED_TRACE(grade.toStdString());
         const TGradeRow &r = row(c, grade);
         ASSERT_TRUE(r.Computed()) << r.Message.toStdString();
@@ -209,7 +209,7 @@ TEST_F(StressGradeChoiceTest, RefusesCompositionInverseAndInvalidInputs)
             EXPECT_TRUE(error.message().startsWith(c.message)) << c.name << ": " << error.message().toStdString();
         }
     }
-    for (const QString text : {u"x"_s, u"-1"_s, u"inf"_s, u""_s})
+    for (const QString &text : {u"x"_s, u"-1"_s, u"inf"_s, u""_s})
         EXPECT_THROW(ReadRequiredMargin(text), EStressError) << text.toStdString();
     EXPECT_EQ(ReadRequiredMargin(u"12,5"_s), 12.5);
 }
@@ -288,8 +288,10 @@ TEST_F(StressGradeChoiceTest, ReportLinesInTheActiveLanguage)
     const QStringList english = GradeReportLines(c);
     SetLanguage(u"ru"_s);
     static const QRegularExpression cyrillic(u"[А-Яа-яЁё]"_s);
-    for (qsizetype i = 0; i < 4; ++i)
-        EXPECT_FALSE(english[i].remove(QRegularExpression(u"Т-\\d+"_s)).contains(cyrillic)) << english[i].toStdString();
+    for (qsizetype i = 0; i < 4; ++i) {
+        QString line = english[i];
+        EXPECT_FALSE(line.remove(QRegularExpression(u"Т-\\d+"_s)).contains(cyrillic)) << english[i].toStdString();
+    }
     EXPECT_TRUE(english[4].startsWith(u"Grade | "_s)) << english[4].toStdString();
 }
 

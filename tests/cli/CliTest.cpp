@@ -366,7 +366,7 @@ TEST_F(CliTest, GradesComparesEveryGradeOfTheBoardType)
 
     // The capacity is the inverse task's for that grade.
     const TRun inverse = run({u"calc"_s, u"--set"_s, u"Edit6=1.5"_s, u"--set"_s, u"CheckBox8=1"_s, u"--set"_s, u"Edit16=Т-242"_s});
-    EXPECT_EQ(grades[5].toObject().value(u"capacityN").toDouble(),
+    EXPECT_EQ(grades[6].toObject().value(u"capacityN").toDouble(),
               inverse.json().value(u"last").toObject().value(u"Box").toDouble());
 
     const TRun series = run({u"grades"_s, u"--margin"_s, u"1000000"_s, u"--series"_s, u"т242"_s, u"--seed"_s, u"1"_s,
@@ -374,7 +374,7 @@ TEST_F(CliTest, GradesComparesEveryGradeOfTheBoardType)
     ASSERT_EQ(series.status, 0) << series.err.toStdString();
     const QJsonObject none = series.json();
     EXPECT_TRUE(none.value(u"choice").toObject().value(u"grade").isNull());
-    const QJsonObject t242 = none.value(u"grades").toArray()[5].toObject();
+    const QJsonObject t242 = none.value(u"grades").toArray()[6].toObject();
     EXPECT_EQ(t242.value(u"series").toObject().value(u"trials").toInt(), 50);
     EXPECT_EQ(t242.value(u"series").toObject().value(u"seed").toInt(), 1);
 

@@ -122,6 +122,8 @@ QVariant TGradeTableModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (!row.Computed())
             return row.Message;
+        if (column == cComposition)
+            return row.BaseComposition;
         return chosen ? Translate(u"Выбранная марка"_s) : QVariant();
     case SortRole:
         return sortValue(row, column);

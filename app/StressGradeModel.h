@@ -1,7 +1,7 @@
 #pragma once
 
 // The grades of a board choice as a table: grade, capacity, margin, holds, cost per box, total,
-// base composition and the failure share of a series where one was run. Holds and fails are
+// the failure share of a series where one was run, and the base composition. Holds and fails are
 // coloured as the verdict line; the chosen grade stands out. Texts follow the active language;
 // SortRole gives the numbers the columns sort by.
 
@@ -14,7 +14,7 @@ class TGradeTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum TColumn { cGrade, cCapacity, cMargin, cPass, cBoxCost, cTotal, cComposition, cSeries, cCount };
+    enum TColumn { cGrade, cCapacity, cMargin, cPass, cBoxCost, cTotal, cSeries, cComposition, cCount };
     static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit TGradeTableModel(QObject *parent = nullptr);

@@ -92,6 +92,8 @@ TGradeChoicePage::TGradeChoicePage(TFStackingStrength &window, QWidget *parent) 
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->verticalHeader()->hide();
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 8);
+    Table->setWordWrap(false); // one line per grade; a long composition shows whole in its tooltip
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     layout->addWidget(Table, 1);
@@ -155,12 +157,11 @@ void TGradeChoicePage::CompareClick()
         fail(GradeChoiceFailurePrefix() + CurrentFailureMessage());
         return;
     }
+    // The chosen grade stands out in view; nothing is selected, so that it shows as chosen.
+    Table->clearSelection();
     const int chosen = Model->Comparison().Choice;
-    if (chosen >= 0) {
-        const QModelIndex shown = FSorted->mapFromSource(Model->index(chosen, 0));
-        Table->selectRow(shown.row());
-        Table->scrollTo(shown);
-    }
+    if (chosen >= 0)
+        Table->scrollTo(FSorted->mapFromSource(Model->index(chosen, 0)));
     Table->resizeColumnsToContents();
     showTexts();
     updateButtons();

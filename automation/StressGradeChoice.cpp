@@ -279,9 +279,9 @@ QString GradeFailureShareText(const TGradeRow &row)
 
 const QStringList &GradeColumnTitles()
 {
-    static const QStringList titles{u"Марка"_s,           u"Несущая способность ящика, Н"_s, u"Запас, %"_s,
-                                    u"Выдерживает"_s,     u"Стоимость ящика"_s,              u"Итого"_s,
-                                    u"Базовая композиция"_s, u"Разрушение в серии, %"_s};
+    static const QStringList titles{u"Марка"_s,       u"Несущая способность ящика, Н"_s, u"Запас, %"_s,
+                                    u"Выдерживает"_s, u"Стоимость ящика"_s,              u"Итого"_s,
+                                    u"Разрушение в серии, %"_s, u"Базовая композиция"_s};
     return titles;
 }
 
@@ -292,9 +292,8 @@ QList<QStringList> GradeTable(const TGradeComparison &c)
         anySeries = anySeries || row.Series.has_value();
     QStringList titles;
     for (const QString &title : GradeColumnTitles())
-        titles << Translate(title);
-    if (!anySeries)
-        titles.removeLast();
+        if (anySeries || title != GradeColumnTitles().at(6))
+            titles << Translate(title);
     QList<QStringList> table{titles};
     for (const TGradeRow &row : c.Rows) {
         if (!row.Computed()) {
@@ -306,11 +305,10 @@ QList<QStringList> GradeTable(const TGradeComparison &c)
                           GradeMarginText(row),
                           Translate(row.Pass ? u"Да"_s : u"Нет"_s),
                           GradeCostText(row, row.Cost.Box, c.Currency),
-                          GradeCostText(row, row.Cost.Total, c.Currency),
-                          row.BaseComposition};
+                          GradeCostText(row, row.Cost.Total, c.Currency)};
         if (anySeries)
             cells << GradeFailureShareText(row);
-        table << cells;
+        table << (cells << row.BaseComposition);
     }
     return table;
 }

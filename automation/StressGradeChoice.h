@@ -105,12 +105,12 @@ QString GradeForceText(const TGradeComparison &comparison);
 QString GradeChoiceText(const TGradeComparison &comparison);
 
 // The column titles of the comparison table (Russian program texts, translated when shown):
-// grade, capacity, margin, holds, box cost, total, base composition, series failure share.
+// grade, capacity, margin, holds, box cost, total, series failure share, base composition.
 const QStringList &GradeColumnTitles();
 
 // The comparison as a table in the active language: the column titles, then one row of cells
 // per grade (a grade that failed: its message in the capacity column). The series column is
-// there when a series was run for any grade.
+// there only when a series was run for any grade.
 QList<QStringList> GradeTable(const TGradeComparison &comparison);
 // The report's lines of a comparison: a heading, the force, the required margin, the choice,
 // the table.

@@ -279,10 +279,10 @@ TEST_F(StressGradeChoiceTest, ReportLinesInTheActiveLanguage)
     EXPECT_EQ(russian[0], u"Подбор картона");
     EXPECT_EQ(russian[2], u"Требуемый запас, %: 0");
     EXPECT_EQ(russian[4], u"Марка | Несущая способность ящика, Н | Запас, % | Выдерживает | Стоимость ящика | Итого | "
-                          u"Базовая композиция | Разрушение в серии, %");
+                          u"Разрушение в серии, % | Базовая композиция");
     EXPECT_EQ(russian.size(), 4 + 1 + 17);
-    EXPECT_TRUE(russian[6].startsWith(u"Т-22 | "_s)) << russian[6].toStdString();
-    EXPECT_TRUE(russian[6].endsWith(u" | 25"_s)) << russian[6].toStdString();
+    EXPECT_EQ(russian[6], u"Т-22 | 483 | 2.9 | Да | 5.95 $ | 6.29 $ | 25 | Арх. К0-125 Арх. Б0-112 Арх. К1-125");
+    EXPECT_EQ(russian[5], u"Т-21 | 236.6 | -49.6 | Нет | Нет цены | Нет цены |  | Ктл. К-120 Арх. Б0-112 Ктл. К-120");
 
     SetLanguage(u"en"_s);
     const QStringList english = GradeReportLines(c);

@@ -7,6 +7,7 @@
 #include "StressLocalization.h"
 #include "StressNumbers.h"
 #include "StressValidation.h"
+#include "StressVerdict.h"
 
 #include <limits>
 
@@ -315,10 +316,25 @@ QList<QStringList> GradeTable(const TGradeComparison &c)
 
 QStringList GradeReportLines(const TGradeComparison &c)
 {
+    // One short line per grade, so that a report page needs no table: the grade, its capacity,
+    // its margin or shortfall and its total; a series for it on a line of its own.
     QStringList lines{Translate(u"Подбор картона"_s), GradeForceText(c),
                       Translate(MarginName) + u": "_s + NumberText(c.RequiredMarginPercent), GradeChoiceText(c)};
-    for (const QStringList &cells : GradeTable(c))
-        lines << cells.join(u" | "_s);
+    for (const TGradeRow &row : c.Rows) {
+        if (!row.Computed()) {
+            lines << row.Grade + u": "_s + row.Message;
+            continue;
+        }
+        QString margin = u"—"_s;
+        if (row.Margin)
+            margin = *row.Margin >= 1 ? filled(u"запас %1 %"_s, {StepText((*row.Margin - 1) * 100, 0.1)})
+                                      : filled(u"не хватает %1 %"_s, {StepText((1 - *row.Margin) * 100, 0.1)});
+        const QString cost = row.HasPrice ? filled(u"итого %1"_s, {GradeCostText(row, row.Cost.Total, c.Currency)})
+                                          : Translate(u"нет цены"_s);
+        lines << filled(u"%1: %2 Н, %3, %4"_s, {row.Grade, StepText(row.CapacityN, 0.1), margin, cost});
+        if (row.Series)
+            lines << u"  "_s + row.Grade + u": "_s + FailureShareText(row.Series->FailureShare);
+    }
     return lines;
 }
 

@@ -113,7 +113,7 @@ const QStringList &GradeColumnTitles();
 // there only when a series was run for any grade.
 QList<QStringList> GradeTable(const TGradeComparison &comparison);
 // The report's lines of a comparison: a heading, the force, the required margin, the choice,
-// the table.
+// then one short line per grade (capacity, margin or shortfall, total) and one per series.
 QStringList GradeReportLines(const TGradeComparison &comparison);
 
 // Texts of one cell, shared by the table and the window: a percentage margin ("9.1", "−3.5",

@@ -87,7 +87,7 @@ TEST_F(GradePage, ComparesTakesAGradeAndCalculates)
     EXPECT_EQ(Edit(u"Edit16"_s)->text(), u"Т-242");
     EXPECT_GT(w.ResultList->rowCount(), 0);
     EXPECT_TRUE(ReportListsGrades());
-    EXPECT_TRUE(w.CalculationReport().contains(u"\r\nТ-242 | "_s));
+    EXPECT_TRUE(w.CalculationReport().contains(u"\r\nТ-242: "_s));
 
     // A series for the selected grade fills its failure share.
     SetText(u"Edit32"_s, u"100"_s);

@@ -278,21 +278,26 @@ TEST_F(StressGradeChoiceTest, ReportLinesInTheActiveLanguage)
     const QStringList russian = GradeReportLines(c);
     EXPECT_EQ(russian[0], u"Подбор картона");
     EXPECT_EQ(russian[2], u"Требуемый запас, %: 0");
-    EXPECT_EQ(russian[4], u"Марка | Несущая способность ящика, Н | Запас, % | Выдерживает | Стоимость ящика | Итого | "
-                          u"Разрушение в серии, % | Базовая композиция");
-    EXPECT_EQ(russian.size(), 4 + 1 + 17);
-    EXPECT_EQ(russian[6], u"Т-22 | 483 | 2.9 | Да | 5.95 $ | 6.29 $ | 25 | Арх. К0-125 Арх. Б0-112 Арх. К1-125");
-    EXPECT_EQ(russian[5], u"Т-21 | 236.6 | -49.6 | Нет | Нет цены | Нет цены |  | Ктл. К-120 Арх. Б0-112 Ктл. К-120");
+    EXPECT_EQ(russian.size(), 4 + 17 + 1);
+    EXPECT_EQ(russian[4], u"Т-21: 236.6 Н, не хватает 49.6 %, нет цены");
+    EXPECT_EQ(russian[5], u"Т-22: 483 Н, запас 2.9 %, итого 6.29 $");
+    EXPECT_EQ(russian[6], u"  Т-22: разрушение в 25 % испытаний");
+    // The table form, for a layout of its own, has the columns of the page.
+    const QList<QStringList> table = GradeTable(c);
+    EXPECT_EQ(table[0].join(u" | "_s), u"Марка | Несущая способность ящика, Н | Запас, % | Выдерживает | Стоимость ящика | "
+                                       u"Итого | Разрушение в серии, % | Базовая композиция");
+    EXPECT_EQ(table[2], (QStringList{u"Т-22"_s, u"483"_s, u"2.9"_s, u"Да"_s, u"5.95 $"_s, u"6.29 $"_s, u"25"_s,
+                                     u"Арх. К0-125 Арх. Б0-112 Арх. К1-125"_s}));
 
     SetLanguage(u"en"_s);
     const QStringList english = GradeReportLines(c);
     SetLanguage(u"ru"_s);
     static const QRegularExpression cyrillic(u"[А-Яа-яЁё]"_s);
-    for (qsizetype i = 0; i < 4; ++i) {
+    for (qsizetype i = 0; i < english.size(); ++i) {
         QString line = english[i];
         EXPECT_FALSE(line.remove(QRegularExpression(u"Т-\\d+"_s)).contains(cyrillic)) << english[i].toStdString();
     }
-    EXPECT_TRUE(english[4].startsWith(u"Grade | "_s)) << english[4].toStdString();
+    EXPECT_EQ(english[5], u"Т-22: 483 N, margin 2.9 %, total 6.29 $");
 }
 
 } // namespace

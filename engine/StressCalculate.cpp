@@ -45,12 +45,11 @@ TGradeStrength TStressEngine::GradeStrength(const QString &grade, quint8 pr)
     return s;
 }
 
-TGradeBox TStressEngine::GradeBoxOf(const TGradeStrength &strength, double L, double B, double H, double W,
-                                    QChar asH, QChar kind, quint8 typepr, quint8 il, double fg, double hum,
-                                    qint32 st, double ps, double oh, quint8 cc, double prs)
+std::array<double, 11> TStressEngine::FactorsOf(double L, double B, double H, QChar asH, QChar kind, quint8 typepr,
+                                                double fg, double hum, qint32 st, double ps, quint8 il, double oh,
+                                                quint8 cc)
 {
-    TGradeBox box;
-    std::array<double, 11> &f = box.Factors;
+    std::array<double, 11> f{};
     f[fiFormFactor] = FF(L, B, H, asH);
     f[fiLengthWidth] = LBR(SideRatio(L, B));
     f[fiPrinting] = prinfact(kind, typepr);
@@ -62,6 +61,16 @@ TGradeBox TStressEngine::GradeBoxOf(const TGradeStrength &strength, double L, do
     f[fiOverhang] = overhang(oh);
     f[fiGostStorage] = StorTime1(st);
     f[fiGostCondition] = ConstrCond(cc);
+    return f;
+}
+
+TGradeBox TStressEngine::GradeBoxOf(const TGradeStrength &strength, double L, double B, double H, double W,
+                                    QChar asH, QChar kind, quint8 typepr, quint8 il, double fg, double hum,
+                                    qint32 st, double ps, double oh, quint8 cc, double prs)
+{
+    TGradeBox box;
+    box.Factors = FactorsOf(L, B, H, asH, kind, typepr, fg, hum, st, ps, il, oh, cc);
+    const std::array<double, 11> &f = box.Factors;
 
     // McKee box compression per kN/m of edge crush, N
     const double kM = 5.87 * std::pow(2 * (L + B), 0.4924) * std::pow(W, 0.5076);
@@ -207,17 +216,7 @@ void TStressEngine::Calculate()
     LastBox = BoxPerf(pr, st, cc, m, n, L, B, H, k, W, asH, kind, typepr, il, fg, hum, ps, oh, prs);
     Label32.Caption = StepText(LastBox, 0.001);
 
-    LastFactors[fiFormFactor] = FF(L, B, H, asH);
-    LastFactors[fiLengthWidth] = LBR(SideRatio(L, B));
-    LastFactors[fiPrinting] = prinfact(kind, typepr);
-    LastFactors[fiFlapGap] = FlapGap(fg);
-    LastFactors[fiHumidity] = humif(hum);
-    LastFactors[fiStorageTime] = StorTime(st);
-    LastFactors[fiStackDensity] = PalSpac(ps);
-    LastFactors[fiInterlock] = ilock(il);
-    LastFactors[fiOverhang] = overhang(oh);
-    LastFactors[fiGostStorage] = StorTime1(st);
-    LastFactors[fiGostCondition] = ConstrCond(cc);
+    LastFactors = FactorsOf(L, B, H, asH, kind, typepr, fg, hum, st, ps, il, oh, cc);
     for (int i = fiFormFactor; i <= fiGostCondition; ++i)
         FactorSlot(i).Caption = StepText(LastFactors[i], 0.01);
 

@@ -354,6 +354,10 @@ public:
     void Calculate();
     void Statistics(qint32 Seed);
 
+    // The eleven factors (TFactorIndex) of a box under these inputs.
+    std::array<double, 11> FactorsOf(double L, double B, double H, QChar asH, QChar kind, quint8 typepr, double fg,
+                                     double hum, qint32 st, double ps, quint8 il, double oh, quint8 cc);
+
     // ---- A board of a given grade ---------------------------------------------------------
     // The grade's strength for profile pr: from its ring-crush values for three-layer profiles
     // (0, 1), from its ECT values otherwise; an unknown grade fails with the grade tables'

@@ -210,21 +210,9 @@ void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *gradeStreng
         }
     }
 
-    const auto factor = [this](int index, double value) {
-        LastFactors[index] = value;
-        FactorSlot(index).Caption = StepText(value, 0.01);
-    };
-    factor(fiFormFactor, FF(L, W, H, asH));
-    factor(fiLengthWidth, LBR(SideRatio(L, W)));
-    factor(fiPrinting, prinfact(kind, typepr));
-    factor(fiFlapGap, FlapGap(fg));
-    factor(fiHumidity, humif(hm));
-    factor(fiStorageTime, StorTime(st));
-    factor(fiStackDensity, PalSpac(ps));
-    factor(fiInterlock, ilock(il));
-    factor(fiOverhang, overhang(oh));
-    factor(fiGostStorage, StorTime1(st));
-    factor(fiGostCondition, ConstrCond(cc));
+    LastFactors = FactorsOf(L, W, H, asH, kind, typepr, fg, hm, st, ps, il, oh, cc);
+    for (int i = fiFormFactor; i <= fiGostCondition; ++i)
+        FactorSlot(i).Caption = StepText(LastFactors[i], 0.01);
 
     const quint16 count = quint16(trials);
     LastPP = Q_alpha(s[sPP], count, alpha);

@@ -134,6 +134,19 @@ TEST_F(StressGradeChoiceTest, ChoosesTheCheapestGradeThatHoldsWithTheMargin)
     EXPECT_FALSE(row(c, u"Т-22"_s).MeetsRequiredMargin);
     EXPECT_TRUE(row(c, u"Т-22"_s).Pass);
 
+    // Under GOST 9142-2014 with a product that carries the stack no force applies: every
+    // grade holds, and the cheapest is named whatever the margin.
+    TCalcFlowOptions gost2014 = options();
+    gost2014.GostLoadEdition = 2014;
+    TStressEngine carried = e;
+    carried.Edit7.Text = u"100"_s;
+    const TGradeComparison free = CompareGrades(carried, gost2014, 50);
+    EXPECT_FALSE(free.ForceApplies);
+    EXPECT_EQ(free.Rows[free.Choice].Grade, u"Т-22");
+    for (const TGradeRow &r : free.Rows)
+        EXPECT_TRUE(r.Pass && r.MeetsRequiredMargin && !r.Margin) << r.Grade.toStdString();
+    EXPECT_EQ(GradeForceText(free), u"Нагрузка по ГОСТ 9142-2014: Не проводится: продукция воспринимает нагрузку штабеля");
+
     const TGradeComparison none = CompareGrades(e, options(), 1e6);
     EXPECT_EQ(none.Choice, -1);
     EXPECT_EQ(none.Rows[none.Strongest].Grade, u"Т-273");

@@ -191,7 +191,8 @@ void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *gradeStreng
         kept->StackCount[t] = n;
         s[sPP][t] = PP(st, cc, m, n);
         if (gradeStrength) {
-            const TGradeBox box = GradeBoxOf(*gradeStrength, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
+            const TGradeBox box =
+                GradeBoxOf(*gradeStrength, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
             s[sECT][t] = box.ECT;
             s[sMcKee][t] = box.McKee;
             s[sLab][t] = box.Lab;

@@ -15,6 +15,7 @@
 #include "StressDutyHost.h"
 #include "StressErrors.h"
 #include "StressFooter.h"
+#include "StressGradePage.h"
 #include "StressIniFile.h"
 #include "StressInputText.h"
 #include "StressJsonInput.h"
@@ -146,6 +147,8 @@ void TFStackingStrength::BuildLayout()
     layout->addWidget(TopBanner);
 
     PageControl1 = BuildPages(Controls, client);
+    GradePage = new TGradeChoicePage(*this, PageControl1);
+    PageControl1->addTab(GradePage, u"Подбор картона"_s);
     layout->addWidget(PageControl1, 1);
 
     Footer = new TFooter(Controls, client);
@@ -414,6 +417,7 @@ void TFStackingStrength::LoadSettings()
     ui.GostLoadEdition = GostLoadEdition;
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     ApplySettings(ini, *Engine, ui);
     for (int i = 1; i <= 11; ++i) {
         const QString name = u"RadioGroup"_s + QString::number(i);
@@ -437,6 +441,7 @@ void TFStackingStrength::LoadSettings()
     const QScopedValueRollback loading(Loading, true);
     SetBoxText(PalletLEdit, ui.PalletLText);
     SetBoxText(PalletBEdit, ui.PalletBText);
+    SetBoxText(GradePage->RequiredMarginEdit, ui.RequiredMarginText);
 }
 
 void TFStackingStrength::SaveSettings()
@@ -448,6 +453,7 @@ void TFStackingStrength::SaveSettings()
     ui.Language = CurrentLanguage();
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     StoreSettings(*Engine, ui, ini);
     ini.save(FPaths.SettingsFile());
 }
@@ -680,6 +686,7 @@ void TFStackingStrength::BuildReport(bool series, qint32 seed)
     input.Rows = ResultRows;
     input.Verdict = Footer->Verdict->Verdict();
     input.Warnings = Footer->Verdict->Warnings();
+    input.GradeChoice = GradePage->ComparisonFor(*Engine, WindowFlowOptions(*this, series));
     input.Time = Now();
     LastReport = BuildReportLines(input);
 }

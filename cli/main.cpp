@@ -37,7 +37,7 @@ QString stateText()
            "                        beside a portable copy)\n"
            "  --settings FILE       settings file (sections Input, Choice, Flags, Interface)\n"
            "  --set NAME=VALUE      Edit1..Edit36, RadioGroup1..11, CheckBox1..9, PalletL, PalletB,\n"
-           "                        GostLoadEdition (1990|2014), Currency; repeatable\n"
+           "                        GostLoadEdition (1990|2014), Currency, RequiredMargin; repeatable\n"
            "  --select ID[,ID...]   select these papers of the paper catalogue\n"
            "  --request REQ         a box request: JSON text or file\n"_s;
 }

@@ -127,19 +127,12 @@ void AddDutyItem(TFStackingStrength &w)
 
 } // namespace
 
-QString DutyBaseDir(const TProgramPaths &paths)
-{
-    const QFileInfo user(paths.UserDir);
-    const QString base = user.fileName() == u"userdata" ? user.absolutePath() : user.absoluteFilePath();
-    return ResolveDutyFolder(base, base);
-}
-
 void StartWindowDuty(TFStackingStrength &w)
 {
     if (!w.DutyWatcher) {
         auto *watcher = new TDutyWatcher(&w);
         watcher->setObjectName(u"DutyWatcher"_s);
-        watcher->BaseDir = DutyBaseDir(w.Paths());
+        watcher->BaseDir = w.Paths().DutyBaseDir();
         // A failure of the request or its calculation propagates: duty stops with its message.
         watcher->Calculate = [&w](const QString &request) {
             w.ApplyBoxInput(request);

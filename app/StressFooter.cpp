@@ -47,6 +47,8 @@ QWidget *labelledBox(TControls &controls, const QString &name, int width, QWidge
 TFooter::TFooter(TControls &controls, QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"Footer"_s);
+    // Always the height its parts need: the pages give way first.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -102,6 +102,7 @@ void InstallKeyboard(TFStackingStrength &w)
                 w.Controls.Button(u"Button1"_s)->click();
         });
     }
-    for (QTableView *grid : std::as_const(w.Controls.Grids))
+    // Every grid of the window, the design's and those of pages added to it.
+    for (QTableView *grid : w.findChildren<QTableView *>())
         LetTabLeaveGrid(grid);
 }

@@ -18,6 +18,7 @@
 #include "StressFooter.h"
 #include "StressFreshness.h"
 #include "StressGradeBox.h"
+#include "StressGradePage.h"
 #include "StressIniFile.h"
 #include "StressInputMarks.h"
 #include "StressInputText.h"
@@ -160,6 +161,8 @@ void TFStackingStrength::BuildLayout()
     layout->addWidget(TopBanner);
 
     PageControl1 = BuildPages(Controls, client);
+    GradePage = new TGradeChoicePage(*this, PageControl1);
+    PageControl1->addTab(GradePage, u"Подбор картона"_s);
     layout->addWidget(PageControl1, 1);
 
     Footer = new TFooter(Controls, client);
@@ -421,6 +424,7 @@ void TFStackingStrength::LoadSettings()
     ui.GostLoadEdition = GostLoadEdition;
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     ApplySettings(ini, *Engine, ui);
     FSavedGeometry = ReadWindowGeometry(ini);
     ReadGridColumns(ini, Controls.Grids);
@@ -448,6 +452,7 @@ void TFStackingStrength::LoadSettings()
     const QScopedValueRollback loading(Loading, true);
     SetBoxText(PalletLEdit, ui.PalletLText);
     SetBoxText(PalletBEdit, ui.PalletBText);
+    SetBoxText(GradePage->RequiredMarginEdit, ui.RequiredMarginText);
 }
 
 void TFStackingStrength::SaveSettings()
@@ -459,6 +464,7 @@ void TFStackingStrength::SaveSettings()
     ui.Language = CurrentLanguage();
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     StoreSettings(*Engine, ui, ini);
     WriteWindowGeometry(ini, saveGeometry());
     WriteGridColumns(ini, Controls.Grids);
@@ -626,8 +632,12 @@ void TFStackingStrength::ManualClick()
         ShowMessage(QMessageBox::Critical, Translate(u"Файл руководства не найден: "_s) + QDir::toNativeSeparators(manual));
         return;
     }
+    // The desktop may report success and still find no browser: the status line keeps the
+    // manual's place either way.
+    const QString place = QDir::toNativeSeparators(manual);
+    SetStatus(Translate(u"Руководство: "_s) + place);
     if (!OpenDocument(manual))
-        ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s));
+        ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s) + u'\n' + place);
 }
 
 bool TFStackingStrength::OpenDocument(const QString &fileName)
@@ -694,6 +704,7 @@ void TFStackingStrength::BuildReport(bool series, qint32 seed)
     input.Rows = ResultRows;
     input.Verdict = Footer->Verdict->Verdict();
     input.Warnings = Footer->Verdict->Warnings();
+    input.GradeChoice = GradePage->ComparisonFor(*Engine, WindowFlowOptions(*this, series));
     input.Time = Now();
     LastReport = BuildReportLines(input);
 }

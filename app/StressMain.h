@@ -33,6 +33,7 @@ class TDatasetModel;
 class TDiscoveryThread;
 class TDutyWatcher;
 class TFooter;
+class TGradeChoicePage;
 class TResultView;
 class TResultsFreshness;
 class TSeriesSpreadPage;
@@ -148,6 +149,7 @@ public:
     TBanner *TopBanner = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TFooter *Footer = nullptr;
+    TGradeChoicePage *GradePage = nullptr; // "Подбор картона"
     TResultView *ResultList = nullptr;
     QLineEdit *Edit37 = nullptr;       // status line
     QProgressBar *ProgressBar1 = nullptr;

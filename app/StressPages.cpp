@@ -347,6 +347,15 @@ private:
     bool FHasGrid = false;
 };
 
+// The page control gives way to the footer: a page whose texts wrap must not claim, as the
+// least it takes, the height it would like at the window's width.
+class TPageControl : public QTabWidget
+{
+public:
+    using QTabWidget::QTabWidget;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 QWidget *scrolling(QWidget *content, const QString &name)
 {
     auto *area = new QScrollArea;
@@ -361,7 +370,7 @@ QWidget *scrolling(QWidget *content, const QString &name)
 
 QTabWidget *BuildPages(TControls &controls, QWidget *parent)
 {
-    auto *pages = new QTabWidget(parent);
+    auto *pages = new TPageControl(parent);
     pages->setObjectName(u"PageControl1"_s);
     pages->setUsesScrollButtons(true);
     pages->setDocumentMode(false);

@@ -9,6 +9,22 @@
 
 using namespace Qt::StringLiterals;
 
+QColor VerdictForeground(bool pass)
+{
+    return pass ? QColor(0x1b, 0x5e, 0x20) : QColor(0xb7, 0x1c, 0x1c);
+}
+
+QColor VerdictBackground(bool pass)
+{
+    return pass ? QColor(0xe3, 0xf2, 0xe4) : QColor(0xfb, 0xe4, 0xe2);
+}
+
+QString VerdictStyleSheet(bool pass)
+{
+    return u"color: %1; background: %2; border-radius: 3px;"_s.arg(VerdictForeground(pass).name(),
+                                                                  VerdictBackground(pass).name());
+}
+
 TVerdictView::TVerdictView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"VerdictPanel"_s);
@@ -77,11 +93,8 @@ void TVerdictView::Retranslate()
     if (FVerdict) {
         Line->setText(VerdictHeadline(*FVerdict));
         Details->setText(VerdictFigures(*FVerdict) + u". "_s + VerdictStack(*FVerdict));
-        if (FStale)
-            Line->setStyleSheet(u"color: %1; background: #eeeeee; border-radius: 3px;"_s.arg(grey));
-        else
-            Line->setStyleSheet(FVerdict->Pass ? u"color: #1b5e20; background: #e3f2e4; border-radius: 3px;"_s
-                                               : u"color: #b71c1c; background: #fbe4e2; border-radius: 3px;"_s);
+        Line->setStyleSheet(FStale ? u"color: %1; background: #eeeeee; border-radius: 3px;"_s.arg(grey)
+                                   : VerdictStyleSheet(FVerdict->Pass));
     }
     QStringList lines;
     for (const TWarning &warning : std::as_const(FWarnings))

@@ -19,17 +19,26 @@ namespace {
 
 const QSize StartSize(1120, 880);
 
-int heightAt(const QWidget *widget, int width)
+// The height a widget needs at this width: by its layout where wrapped texts make it depend on
+// the width, else its preferred (or least) height.
+int heightAt(const QWidget *widget, int width, bool preferred = true)
 {
     if (const QLayout *layout = widget->layout(); layout && layout->hasHeightForWidth())
-        return std::max(layout->totalHeightForWidth(width), widget->minimumSizeHint().height());
-    return std::max(widget->sizeHint().height(), widget->minimumSizeHint().height());
+        return layout->totalHeightForWidth(width);
+    return preferred ? std::max(widget->sizeHint().height(), widget->minimumSizeHint().height())
+                     : widget->minimumSizeHint().height();
 }
 
 } // namespace
 
 TWindowRoom::TWindowRoom(TFStackingStrength &window) : QObject(&window), FWindow(window)
 {
+    // A page asks for the height its texts take at its narrowest, far more than it needs at
+    // the window's width: the pages' floor is the tab row and a little room, what they need at
+    // the window's width decides the banner (Fit), and the pages built from the design table
+    // scroll where even that is not there.
+    QTabWidget *pages = window.PageControl1;
+    pages->setMinimumHeight(pages->tabBar()->sizeHint().height() + 4 * pages->fontMetrics().height());
     window.centralWidget()->installEventFilter(this);
     window.Footer->installEventFilter(this);
 }
@@ -65,7 +74,7 @@ int TWindowRoom::PagesNeed() const
         const auto *area = qobject_cast<const QScrollArea *>(page);
         const QWidget *content = area && area->widget() ? area->widget() : page;
         const int width = current ? current->width() : pages->width();
-        need = std::max(need, area ? heightAt(content, width) : content->minimumSizeHint().height());
+        need = std::max(need, heightAt(content, width, area != nullptr));
     }
     return frame + need;
 }

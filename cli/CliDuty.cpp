@@ -8,12 +8,14 @@
 #include "StressJsonInput.h"
 #include "StressJsonWriter.h"
 #include "StressLocalization.h"
+#include "StressPaths.h"
 #include "StressReport.h"
 #include "StressVerdict.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -82,10 +84,16 @@ int runDuty(const QStringList &arguments)
         QStringList args = arguments;
         const bool once = args.removeAll(u"--once"_s) > 0;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions options = ParseStateOptions(args, {u"--language"_s, u"--base"_s}, taken);
+        const TCliStateOptions parsed = ParseStateOptions(args, {u"--language"_s, u"--base"_s}, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
-        QString base = QCoreApplication::applicationDirPath();
+        // By default duty works where the Corvane window's duty does: its user folder, and its
+        // settings file when there is one (a systemd user unit needs no arguments).
+        const TProgramPaths paths = CurrentProgramPaths();
+        QString base = paths.DutyBaseDir();
+        TCliStateOptions options = parsed;
+        if (options.SettingsFile.isEmpty() && QFileInfo::exists(paths.SettingsFile()))
+            options.SettingsFile = paths.SettingsFile();
         for (const auto &[name, value] : taken) {
             if (name == u"--base") {
                 base = value;
@@ -97,10 +105,15 @@ int runDuty(const QStringList &arguments)
         }
 
         TCliSession session(options);
-        TIniFile ini;
-        if (!options.SettingsFile.isEmpty())
-            ini = TIniFile::load(options.SettingsFile);
-        const TDutySettings settings = ReadDutySettings(ini);
+        TDutySettings settings;
+        try {
+            TIniFile ini;
+            if (!options.SettingsFile.isEmpty())
+                ini = TIniFile::load(options.SettingsFile);
+            settings = ReadDutySettings(ini);
+        } catch (const EStressError &e) {
+            throw TUsageError(e.message());
+        }
         if (!settings.Enabled)
             throw TUsageError(u"duty is switched off in the settings ([Duty] Enabled=0)"_s);
 
@@ -166,9 +179,10 @@ int runDuty(const QStringList &arguments)
 const CliRegistration registration{
     u"duty"_s,
     u"duty    [STATE] [--base DIR] [--language CODE] [--once]\n"
-    u"          watch the folder of the [Duty] section of --settings (folders relative to\n"
-    u"          --base, default the program folder); one JSON line per request; exit 1 when\n"
-    u"          duty is suspended, 2 for bad settings"_s,
+    u"          watch the folder of the [Duty] section of --settings (default:\n"
+    u"          settings.ini of the Corvane user folder, if any); folders relative to\n"
+    u"          --base (default: that user folder, as the window's duty); one JSON line\n"
+    u"          per request; exit 1 when duty is suspended, 2 for bad settings"_s,
     u"watch a folder for box requests and answer each with a PDF report, as Corvane's duty mode"_s,
     &runDuty};
 

@@ -188,6 +188,12 @@ void CheckNotNegative(const QString &text, const QString &name)
     CheckInRange(text, name, 0, MaxDouble);
 }
 
+void CheckTextLength(const QString &text, const QString &name)
+{
+    if (text.size() > MaxBoxTextLength)
+        fail(name + u" длиннее "_s + QString::number(MaxBoxTextLength) + u" символов."_s);
+}
+
 void ValidateInputs(TStressEngine &e, bool Series)
 {
     const auto range = [&e](const TCalcValue &slot, const QString &name, double low, double high) {
@@ -200,6 +206,13 @@ void ValidateInputs(TStressEngine &e, bool Series)
     const auto notNegative = [&range](const TCalcValue &slot, const QString &name) { range(slot, name, 0, MaxDouble); };
     const bool direct = !e.CheckBox8.Checked;
 
+    for (const auto &[slot, name] : {std::pair{&e.Edit33, u"Описание ящика"_s}, std::pair{&e.Edit16, u"Марка картона"_s}}) {
+        try {
+            CheckTextLength(slot->Text, name);
+        } catch (const EInvalidArgument &failure) {
+            failAt(failure.message(), slotName(e, *slot));
+        }
+    }
     range(e.Edit1, u"Длина, мм"_s, Epsilon, MaxDouble);
     range(e.Edit2, u"Ширина, мм"_s, Epsilon, MaxDouble);
     range(e.Edit3, u"Высота, мм"_s, Epsilon, MaxDouble);
@@ -299,8 +312,9 @@ void ValidateInputs(TStressEngine &e, bool Series)
                    u"больше 0"_s);
         double rows = 0;
         const qint64 c = e.PalletCounter.Count(e.PalletL, e.PalletB, layers * H, L, B, H, rows);
-        if (c <= 0)
-            failAt(u"Ящик не помещается на заданном поддоне: исходная поправка массы делит на ноль."_s,
+        if (c <= 0) // nothing fits: the footprint is larger than the pallet either way round
+            failAt(u"Ящик не помещается на заданном поддоне: ящик %1 × %2 мм больше поддона %3 × %4 мм."_s.arg(
+                       NumberText(L), NumberText(B), NumberText(e.PalletL), NumberText(e.PalletB)),
                    u"PalletLEdit"_s);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StressCalcFlow.h"
+#include "StressGradeChoice.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,6 +31,9 @@ struct TReportInput
     QList<TResultRow> Rows;         // the result rows the list shows, in order
     std::optional<TVerdict> Verdict; // the verdict of the calculation; none in the inverse task
     QList<TWarning> Warnings;       // its warnings
+    // The board choice made for these inputs, listed after the results; none when no choice was
+    // made (or it was made for other inputs).
+    std::optional<TGradeComparison> GradeChoice;
     QDateTime Time;                 // the calculation's local time, for the date line
     QLocale Locale = QLocale::system(); // its short date and long time format
 };
@@ -58,9 +62,10 @@ using TReportOpener = std::function<bool(const QString &fileName)>;
 // "yyyymmdd-hhnnss-zzz" of a local time.
 QString ReportFileStamp(const QDateTime &time);
 
-// Writes the lines with SaveReportPdf as "Corvane-<stamp>.pdf" in `folder` (created when
-// missing); when that name exists, "-1", "-2", ... go before ".pdf" until the name is free.
-// Returns the file path. File-system and writer failures propagate (EStressError).
+// Writes the PDF of the lines as "Corvane-<stamp>.pdf" in `folder` (created when missing);
+// when anything stands at that name (a file, a link), "-1", "-2", ... go before ".pdf" until
+// the name is free. The file is created new: a link is never written through. Returns the
+// file path. File-system and writer failures propagate (EStressError).
 QString SaveReportToFolder(const QStringList &lines, const QString &folder, const TReportClock &clock = {});
 
 // What the "Отчёт" button shows after SaveAndOpenReport.

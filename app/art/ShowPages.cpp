@@ -2,7 +2,8 @@
 // display (run it under Xvfb), calculates the design box and a taller one, and saves the whole
 // screen for each page as <prefix>page-<n>.png.
 // Usage: corvane_screens <output folder> [options]
-//   --pages A-B        pages to show (1-11; page 11, the spread page, is shown after a series)
+//   --pages A-B        pages to show (all by default; page 11, the spread page, is shown after a
+//                      series; page 12, the board choice, after a comparison)
 //   --language CODE    interface language (ru, en, he, ...)
 //   --maximized        the window fills the screen's work area, as a maximised window does
 //                      (a bare X server has no window manager to do it)
@@ -33,7 +34,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const QDir out(args.isEmpty() ? QDir::currentPath() : args.takeFirst());
-    int first = 1, last = 11;
+    int first = 1, last = 0; // 0: every page
     QString language, prefix, settings, state;
     bool maximized = false;
     while (!args.isEmpty()) {
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
     options.ShowMessage = [](QMessageBox::Icon, const QString &text) { qWarning("%s", qPrintable(text)); };
     TFStackingStrength window(options);
     window.show();
+    if (last <= 0)
+        last = window.PageControl1->count();
     if (maximized)
         window.setGeometry(window.screen()->availableGeometry());
     QTest::qWait(300);
@@ -83,6 +86,11 @@ int main(int argc, char **argv)
         // The spread page shows the trials of a series.
         window.findChild<QLineEdit *>(u"Edit24"_s)->setText(u"0.3"_s);
         window.findChild<QPushButton *>(u"Button9"_s)->click();
+        QTest::qWait(100);
+    }
+    if (last >= 12) {
+        // The board choice page shows the grades compared for the box.
+        window.findChild<QPushButton *>(u"GradeCompareButton"_s)->click();
         QTest::qWait(100);
     }
     if (!state.isEmpty()) {

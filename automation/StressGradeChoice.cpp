@@ -49,7 +49,7 @@ void refuseOtherModes(const TStressEngine &engine)
 {
     if (engine.CheckBox3.Checked)
         throw EInvalidArgument(u"В режиме заданной композиции картон задан бумагами, а не маркой. "
-                               u"Для подбора картона снимите флажок «Расчитать по заданной композиции»."_s);
+                               u"Для подбора картона снимите флажок «Рассчитать по заданной композиции»."_s);
     if (engine.CheckBox8.Checked)
         throw EInvalidArgument(u"Подбор картона выполняется для прямой задачи. Снимите флажок «Обратная задача»."_s);
 }

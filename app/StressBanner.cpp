@@ -1,59 +1,67 @@
 #include "StressBanner.h"
 
 #include "StressArtwork.h"
+#include "StressLocalization.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int CompactHeight = 56;
+// Where the subtitle starts, in the picture's own pixels: right after the program's name.
+constexpr double SubtitleLeft = 300;
 
 } // namespace
 
-TBanner::TBanner(QWidget *parent) : QLabel(parent), FPicture(CorvanePicture(u"TOP_STRIP"_s))
+TBanner::TBanner(QWidget *parent) : QWidget(parent), FPicture(CorvanePicture(u"TOP_STRIP"_s))
 {
     setObjectName(u"TopBanner"_s);
-    setPixmap(FPicture);
-    setScaledContents(true);
+    setAccessibleName(u"Corvane"_s);
     setMinimumWidth(1);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setFixedHeight(105);
+    setFixedHeight(FullHeight());
 }
 
-void TBanner::SetCompact(bool compact)
+int TBanner::FullHeight() const
 {
-    FCompact = compact;
-    fitHeight();
-    update();
+    return DesignHeight * logicalDpiY() / 96;
 }
 
-void TBanner::resizeEvent(QResizeEvent *event)
+void TBanner::SetRoom(int height)
 {
-    QLabel::resizeEvent(event);
-    fitHeight();
+    const int h = std::clamp(height, 0, FullHeight());
+    if (h != this->height() || maximumHeight() != h)
+        setFixedHeight(h);
+    setVisible(h > 0);
 }
 
-void TBanner::paintEvent(QPaintEvent *event)
+QString TBanner::Subtitle()
 {
-    if (!FCompact || FPicture.isNull()) {
-        QLabel::paintEvent(event); // stretched to the strip
-        return;
-    }
+    return u"Предельная нагрузка · прочность гофроящика в штабеле"_s;
+}
+
+void TBanner::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
+    if (FPicture.isNull())
+        return;
+    // The strip beyond the picture takes the colour of the picture's right edge.
     const QImage image = FPicture.toImage();
     p.fillRect(rect(), image.pixelColor(image.width() - 1, image.height() / 2));
-    const int w = int(std::lround(double(height()) * FPicture.width() / FPicture.height()));
+    const double scale = double(height()) / FPicture.height();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(QRect(0, 0, w, height()), FPicture);
-}
+    p.drawPixmap(QRect(0, 0, int(std::lround(FPicture.width() * scale)), height()), FPicture);
 
-void TBanner::fitHeight()
-{
-    const int height = FCompact ? CompactHeight : int(std::lround(width() * 105.0 / 921.0));
-    if (height != this->height())
-        setFixedHeight(height);
+    QFont font = this->font();
+    font.setPixelSize(std::max(10, int(std::lround(height() * 0.32))));
+    p.setFont(font);
+    p.setPen(QColor(0xc9, 0xdc, 0xe6));
+    const int left = int(std::lround(SubtitleLeft * scale));
+    const QRect text(left, 0, std::max(0, width() - left - 8), height());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(Translate(Subtitle()), Qt::ElideRight, text.width()));
 }

@@ -1,27 +1,32 @@
 #pragma once
 
-// The picture strip at the top of the main window ("TOP_STRIP", 921 × 105): as wide as the
-// window, its height in the picture's proportion. On a screen too low for the window's stated
-// size it is a slim strip that keeps the picture's proportions, so the pages keep their room.
+// The picture strip at the top of the main window: a slim strip, never taller than
+// `Banner::Height` pixels whatever the window's width, with the picture "TOP_STRIP" (the
+// program's emblem and name, 921 × 105) at its left in its own proportions and the program's
+// subtitle written beside it in the active language. When the window is too low for its pages
+// and its results, the strip gives up its room (down to nothing).
 
-#include <QLabel>
 #include <QPixmap>
+#include <QWidget>
 
-class TBanner : public QLabel
+class TBanner : public QWidget
 {
 public:
     explicit TBanner(QWidget *parent = nullptr);
 
-    void SetCompact(bool compact);
-    bool Compact() const { return FCompact; }
+    // The full height at 96 dpi.
+    static constexpr int DesignHeight = 40;
+    // The full height on this screen.
+    int FullHeight() const;
+    // The height the window leaves the strip: 0 hides it, anything above the full height is
+    // capped.
+    void SetRoom(int height);
+    // The subtitle, untranslated (written in the active language when drawn).
+    static QString Subtitle();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void fitHeight();
-
     QPixmap FPicture;
-    bool FCompact = false;
 };

@@ -4,6 +4,7 @@
 #include "StressInputText.h"
 #include "StressValidation.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -168,4 +169,45 @@ QLabel *CreateRuntimeLabel(const QString &name, QWidget *parent)
     label->setProperty("corvaneRuntimeText", true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+QLabel *AddInputHint(TControls &controls, QLineEdit *box, QBoxLayout *row, QWidget *after)
+{
+    auto *hint = CreateRuntimeLabel(box->objectName() + u"Hint"_s, box->parentWidget());
+    hint->setStyleSheet(u"color: #b71c1c;"_s);
+    hint->hide();
+    const int at = row->indexOf(after ? after : box);
+    row->insertWidget(at < 0 ? row->count() : at + 1, hint);
+    controls.Hints.insert(box->objectName(), hint);
+    return hint;
+}
+
+void MarkInput(TControls &controls, QWidget *control, bool marked, const QString &hint)
+{
+    if (!control)
+        return;
+    if (marked != InputMarked(control)) {
+        if (marked) {
+            control->setProperty("corvaneUnmarkedPalette", QVariant::fromValue(control->palette()));
+            QPalette p = control->palette();
+            p.setColor(QPalette::Base, QColor(0xff, 0xeb, 0xee));
+            p.setColor(QPalette::Window, QColor(0xff, 0xeb, 0xee));
+            p.setColor(QPalette::WindowText, QColor(0xb7, 0x1c, 0x1c));
+            control->setPalette(p);
+            control->setAutoFillBackground(!qobject_cast<QLineEdit *>(control));
+        } else {
+            control->setPalette(control->property("corvaneUnmarkedPalette").value<QPalette>());
+            control->setAutoFillBackground(false);
+            control->setProperty("corvaneUnmarkedPalette", QVariant());
+        }
+    }
+    if (QLabel *label = controls.Hints.value(control->objectName())) {
+        label->setText(marked ? hint : QString());
+        label->setVisible(marked && !hint.isEmpty());
+    }
+}
+
+bool InputMarked(const QWidget *control)
+{
+    return control && control->property("corvaneUnmarkedPalette").isValid();
 }

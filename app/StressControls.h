@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -82,6 +83,7 @@ struct TControls
     QHash<QString, TUpDown *> UpDowns;       // UpDown1, UpDown2
     QHash<QString, QLabel *> Labels;         // factor values Label43..Label53, named captions
     QHash<QString, QTableView *> Grids;      // DBGrid1..DBGrid3
+    QHash<QString, QLabel *> Hints;          // the hint beside a text box, by the box's name
 
     QLineEdit *Edit(const QString &name) const { return Edits.value(name); }
     TRadioGroup *Radio(const QString &name) const { return Radios.value(name); }
@@ -94,6 +96,16 @@ QLineEdit *CreateTextBox(TControls &controls, const QString &name, const QString
 TRadioGroup *CreateRadioGroup(TControls &controls, const TDesignControl &design, QWidget *parent);
 QCheckBox *CreateCheckBox(TControls &controls, const TDesignControl &design, QWidget *parent);
 QPushButton *CreateButton(TControls &controls, const TDesignControl &design, QWidget *parent);
+
+// A hint beside a text box (named after the box with "Hint"), hidden until the program says
+// what the box needs; it goes into `row` right after `after` (the box itself when not given).
+QLabel *AddInputHint(TControls &controls, QLineEdit *box, QBoxLayout *row, QWidget *after = nullptr);
+
+// Marks a control whose input the calculation refused (a reddish field), or takes the mark
+// away; `hint` (already translated) shows beside a text box that has a hint label, an empty
+// hint hides it.
+void MarkInput(TControls &controls, QWidget *control, bool marked, const QString &hint = QString());
+bool InputMarked(const QWidget *control);
 
 // A label whose text the program writes (a language switch leaves it to the program), which
 // the user can select and copy.

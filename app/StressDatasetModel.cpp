@@ -8,6 +8,79 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+namespace {
+
+QVariant headerOf(const QList<TDesignColumn> &columns, int section, Qt::Orientation orientation, int role)
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= columns.size())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return Translate(columns.at(section).Title);
+    case FieldNameRole:
+        return columns.at(section).Field;
+    case HiddenByDefaultRole:
+        return columns.at(section).Hidden;
+    default:
+        return QVariant();
+    }
+}
+
+bool isBoolean(const TClientDataset &dataset, int field)
+{
+    return dataset.FieldDefs().at(field).DataType == TFieldType::ftBoolean;
+}
+
+// The stored value for a text typed into a coded column: the code of a word (in any language
+// of the moment or in Russian) or of a code typed as it is; any other text stays itself.
+QString codeOf(const TDesignColumn &column, const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const auto &[code, word] : column.ValueTitles)
+        if (t.compare(code, Qt::CaseInsensitive) == 0 || t.compare(word, Qt::CaseInsensitive) == 0
+            || t.compare(Translate(word), Qt::CaseInsensitive) == 0)
+            return code;
+    return text;
+}
+
+} // namespace
+
+namespace {
+
+// A cell as the grids show it: a boolean as a check box, a coded value as its word (translated),
+// any other value as its text (`text` is read only when needed).
+QVariant cellData(TFieldType type, const std::function<QVariant()> &value, const std::function<QString()> &text,
+                  const TDesignColumn &column, int role)
+{
+    switch (role) {
+    case Qt::CheckStateRole:
+        if (type != TFieldType::ftBoolean)
+            return QVariant();
+        return value().toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        if (type == TFieldType::ftBoolean)
+            return QVariant();
+        // Text in both roles, so that an editor keeps every digit of a number.
+        const QString t = text();
+        for (const auto &[code, word] : column.ValueTitles)
+            if (t == code)
+                return Translate(word);
+        return t;
+    }
+    case Qt::TextAlignmentRole:
+        if (type == TFieldType::ftFloat || type == TFieldType::ftInteger)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
 TDatasetModel::TDatasetModel(TClientDataset &dataset, QList<TDesignColumn> columns, bool editable, QObject *parent)
     : QAbstractTableModel(parent), FDataset(dataset), FDesignColumns(std::move(columns)), FEditable(editable)
 {
@@ -76,48 +149,42 @@ QVariant TDatasetModel::data(const QModelIndex &index, int role) const
     const int field = fieldOf(index.column());
     if (!index.isValid() || field < 0)
         return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        // Text in both roles, so that an editor keeps every digit of a number.
-        return FDataset.CellText(index.row(), field);
-    case Qt::TextAlignmentRole: {
-        const TFieldType type = FDataset.FieldDefs().at(field).DataType;
-        if (type == TFieldType::ftFloat || type == TFieldType::ftInteger)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant();
-    }
-    default:
-        return QVariant();
-    }
+    const int row = index.row();
+    return cellData(
+        FDataset.FieldDefs().at(field).DataType, [&] { return FDataset.CellValue(row, field); },
+        [&] { return FDataset.CellText(row, field); }, FColumns.at(index.column()), role);
 }
 
 QVariant TDatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return QVariant();
-    if (orientation == Qt::Vertical)
-        return section + 1;
-    return section >= 0 && section < FColumns.size() ? Translate(FColumns.at(section).Title) : QVariant();
+    return headerOf(FColumns, section, orientation, role);
 }
 
 Qt::ItemFlags TDatasetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (editable(fieldOf(index.column())))
-        f |= Qt::ItemIsEditable;
+    const int field = fieldOf(index.column());
+    if (editable(field))
+        f |= isBoolean(FDataset, field) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
 }
 
 bool TDatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const int field = fieldOf(index.column());
-    if (!index.isValid() || role != Qt::EditRole || !editable(field))
+    if (!index.isValid() || !editable(field))
+        return false;
+    const bool check = isBoolean(FDataset, field);
+    if (role != (check ? Qt::CheckStateRole : Qt::EditRole))
         return false;
     // Called from the grid's editor: no failure may leave here.
     try {
-        const QString text = value.toString();
-        FDataset.SetCellValue(index.row(), field, text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+        if (check) {
+            FDataset.SetCellValue(index.row(), field, value.toInt() == Qt::Checked);
+        } else {
+            const QString text = codeOf(FColumns.at(index.column()), value.toString());
+            FDataset.SetCellValue(index.row(), field, text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+        }
         return true;
     } catch (...) {
         if (OnError)
@@ -159,25 +226,17 @@ int TDatasetViewModel::columnCount(const QModelIndex &parent) const
 QVariant TDatasetViewModel::data(const QModelIndex &index, int role) const
 {
     const int field = FFields.value(index.column(), -1);
-    if (!index.isValid() || field < 0)
+    if (!index.isValid() || field < 0 || role == Qt::EditRole)
         return QVariant();
-    if (role == Qt::DisplayRole)
-        return FView.CellText(index.row(), field);
-    if (role == Qt::TextAlignmentRole) {
-        const TFieldType type = FView.Dataset().FieldDefs().at(field).DataType;
-        if (type == TFieldType::ftFloat || type == TFieldType::ftInteger)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    return QVariant();
+    const int row = index.row();
+    return cellData(
+        FView.Dataset().FieldDefs().at(field).DataType, [&] { return FView.CellValue(row, field); },
+        [&] { return FView.CellText(row, field); }, FColumns.at(index.column()), role);
 }
 
 QVariant TDatasetViewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return QVariant();
-    if (orientation == Qt::Vertical)
-        return section + 1;
-    return section >= 0 && section < FColumns.size() ? Translate(FColumns.at(section).Title) : QVariant();
+    return headerOf(FColumns, section, orientation, role);
 }
 
 void BindDatasetView(QTableView *view, TDatasetModel *model)

@@ -13,6 +13,14 @@ class QTableView;
 class TClientDataset;
 class TDatasetView;
 
+// Header data of a grid column beyond its title: the dataset field it shows, and whether
+// the column is hidden until the user asks for it.
+enum TDatasetHeaderRole
+{
+    FieldNameRole = Qt::UserRole + 1,
+    HiddenByDefaultRole,
+};
+
 class TDatasetModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "StressCalculation.h"
 #include "StressCatalogPicker.h"
 #include "StressCalcFlow.h"
+#include "StressColumns.h"
 #include "StressData.h"
 #include "StressDatasetModel.h"
 #include "StressDefaults.h"
@@ -15,9 +16,14 @@
 #include "StressDutyHost.h"
 #include "StressErrors.h"
 #include "StressFooter.h"
+#include "StressFreshness.h"
+#include "StressGradeBox.h"
+#include "StressGradePage.h"
 #include "StressIniFile.h"
+#include "StressInputMarks.h"
 #include "StressInputText.h"
 #include "StressJsonInput.h"
+#include "StressKeyboard.h"
 #include "StressLocalization.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -31,6 +37,8 @@
 #include "StressStoreEdits.h"
 #include "StressTranslateForm.h"
 #include "StressVerdictView.h"
+#include "StressWindowRoom.h"
+#include "StressWindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +55,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
@@ -80,6 +87,7 @@ TFStackingStrength::TFStackingStrength(TCorvaneOptions options, QWidget *parent)
 TFStackingStrength::~TFStackingStrength()
 {
     delete std::exchange(DutyWatcher, nullptr);
+    delete std::exchange(Room, nullptr); // it watches parts that go first
     if (RuntimeTimer)
         RuntimeTimer->stop();
     // A running search is asked to end and waited for; a running catalogue is only let go:
@@ -88,10 +96,12 @@ TFStackingStrength::~TFStackingStrength()
     Discovery = nullptr;
     delete Picker;
     Picker = nullptr;
-    // The grid models listen to the tables, which go before the window's children do.
+    // The grid models and the results' freshness listen to the tables, which go before the
+    // window's children do.
     for (TDatasetModel *model : std::as_const(FModels))
         delete model;
     FModels.clear();
+    delete std::exchange(Freshness, nullptr);
 }
 
 void TFStackingStrength::FormActivate()
@@ -113,6 +123,11 @@ void TFStackingStrength::FormActivate()
     BuildTray();
     BindGrids();
     ConnectHandlers();
+    InstallKeyboard(*this);
+    InstallInputMarks(*this);
+    InstallGradeBox(*this);
+    Freshness = new TResultsFreshness(*this);
+    Room = new TWindowRoom(*this);
 
     StandardsButton = Controls.Button(u"StandardsButton"_s);
     Picker = new TCatalogPicker(this);
@@ -128,7 +143,7 @@ void TFStackingStrength::FormActivate()
     Loading = false;
     UpdateControlStates();
     RadioGroup6Click(false);
-    FitToScreen();
+    Room->Place(FSavedGeometry);
 }
 
 void TFStackingStrength::BuildLayout()
@@ -146,6 +161,8 @@ void TFStackingStrength::BuildLayout()
     layout->addWidget(TopBanner);
 
     PageControl1 = BuildPages(Controls, client);
+    GradePage = new TGradeChoicePage(*this, PageControl1);
+    PageControl1->addTab(GradePage, u"Подбор картона"_s);
     layout->addWidget(PageControl1, 1);
 
     Footer = new TFooter(Controls, client);
@@ -191,6 +208,7 @@ void TFStackingStrength::BindGrids()
         BindDatasetView(view, model);
         if (!editable)
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        InstallColumnChooser(view);
         FModels << model;
     };
     // Of a paper, its strengths, mass and layers are entered in the composition grid.
@@ -230,6 +248,9 @@ void TFStackingStrength::ConnectHandlers()
     connect(Controls.Radio(u"RadioGroup3"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup3Click(); }); });
     connect(Controls.Radio(u"RadioGroup6"_s), &TRadioGroup::Clicked, this, [this] { Guarded([this] { RadioGroup6Click(true); }); });
     connect(Controls.Grids.value(u"DBGrid2"_s), &QTableView::clicked, this, [this] { Guarded([this] { DBGrid2CellClick(); }); });
+    for (const QString &size : {u"Edit1"_s, u"Edit2"_s, u"Edit3"_s})
+        connect(Controls.Edit(size), &QLineEdit::textChanged, this, [this] { Guarded([this] { BoxSizesChanged(); }); });
+    connect(Footer->UndoButton, &QPushButton::clicked, this, [this] { Guarded([this] { UndoBoxDeletion(); }); });
 
     connect(N1, &QAction::triggered, this, [this] { Guarded([this] { N1Click(); }); });
     for (QAction *edition : {Menus.GostLoad1990, Menus.GostLoad2014})
@@ -246,23 +267,6 @@ void TFStackingStrength::ConnectHandlers()
     connect(Menus.Manual, &QAction::triggered, this, [this] { Guarded([this] { ManualClick(); }); });
     connect(Menus.TrayOpen, &QAction::triggered, this, [this] { Guarded([this] { RestoreWindow(); }); });
     connect(Menus.TrayExit, &QAction::triggered, this, [this] { Guarded([this] { ExitClick(); }); });
-}
-
-// The stated sizes where the screen has room for them; on a smaller work area the window
-// takes what there is, and the pages scroll.
-void TFStackingStrength::FitToScreen()
-{
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect work = screen->availableGeometry();
-    // Room for the window frame, which exists only once the window is shown.
-    const QSize frame(16, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16);
-    const QSize room = work.size() - frame;
-    setMinimumSize(QSize(1000, 840).boundedTo(room));
-    resize(QSize(1120, 880).boundedTo(room));
-    TopBanner->SetCompact(room.height() < 840);
-    move(work.center() - QPoint(width() / 2, height() / 2 + frame.height() / 2));
 }
 
 // =======================================================================================
@@ -282,6 +286,7 @@ void TFStackingStrength::EngineToControls()
 
 void TFStackingStrength::SetStatus(const QString &text)
 {
+    Footer->UndoButton->hide(); // it belongs to the message it came with
     SetBoxText(Edit37, text);
     Edit37->setCursorPosition(0);
 }
@@ -307,6 +312,7 @@ void TFStackingStrength::Button9Click()
     } catch (...) {
         SetStatus(CalculationFailurePrefix(true) + CurrentFailureMessage());
         ShowMessage(QMessageBox::Critical, Status());
+        PointAtFailedInput(*this, std::current_exception());
         return;
     }
     SpreadPage()->ShowSeries(Engine->LastTrials(), Footer->Verdict->Verdict());
@@ -324,6 +330,8 @@ void TFStackingStrength::CalculateWithMessages(bool series)
     } catch (...) {
         SetStatus(CalculationFailurePrefix(series) + CurrentFailureMessage());
         ShowMessage(QMessageBox::Critical, Status());
+        // After the box: the focus it gave back goes on to the input to correct.
+        PointAtFailedInput(*this, std::current_exception());
     }
 }
 
@@ -331,6 +339,8 @@ void TFStackingStrength::RunCalculation(bool series)
 {
     TDutySuspension suspend(DutyWatcher);
     RunWindowCalculation(*this, series);
+    ClearInputMarks(*this);
+    Freshness->Calculated();
 }
 
 void TFStackingStrength::EngineProgress(qint32 position)
@@ -414,7 +424,11 @@ void TFStackingStrength::LoadSettings()
     ui.GostLoadEdition = GostLoadEdition;
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     ApplySettings(ini, *Engine, ui);
+    FSavedGeometry = ReadWindowGeometry(ini);
+    ReadGridColumns(ini, Controls.Grids);
+    PaperDialogColumns = ReadColumnChoice(ini, u"PaperDialog"_s);
     for (int i = 1; i <= 11; ++i) {
         const QString name = u"RadioGroup"_s + QString::number(i);
         TCalcValue *slot = Engine->Slot(name);
@@ -427,6 +441,7 @@ void TFStackingStrength::LoadSettings()
     SetLanguage(ui.Language);
     RetranslateRuntimeTexts();
     TranslateForm(this);
+    ResultList->FitColumns();
     CheckLanguage(Menus, CurrentLanguage());
     CheckCurrency(Menus, Engine->CurrencyName, false);
     FCheckedCurrency = nullptr;
@@ -437,6 +452,7 @@ void TFStackingStrength::LoadSettings()
     const QScopedValueRollback loading(Loading, true);
     SetBoxText(PalletLEdit, ui.PalletLText);
     SetBoxText(PalletBEdit, ui.PalletBText);
+    SetBoxText(GradePage->RequiredMarginEdit, ui.RequiredMarginText);
 }
 
 void TFStackingStrength::SaveSettings()
@@ -448,7 +464,11 @@ void TFStackingStrength::SaveSettings()
     ui.Language = CurrentLanguage();
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     StoreSettings(*Engine, ui, ini);
+    WriteWindowGeometry(ini, saveGeometry());
+    WriteGridColumns(ini, Controls.Grids);
+    WriteColumnChoice(ini, u"PaperDialog"_s, PaperDialogColumns);
     ini.save(FPaths.SettingsFile());
 }
 
@@ -529,6 +549,9 @@ void TFStackingStrength::LanguageClick(int index)
     SetLanguage(LanguageCodes().value(index));
     RetranslateRuntimeTexts();
     TranslateForm(this);
+    ResultList->FitColumns();
+    UpdateGradeNote(*this);
+    Room->Fit();
     CheckLanguage(Menus, CurrentLanguage());
     SetStatus(Translate(EnterInputs));
 }
@@ -540,6 +563,7 @@ void TFStackingStrength::RetranslateRuntimeTexts()
     QGuiApplication::setApplicationDisplayName(Translate(u"Предельная нагрузка"_s));
     if (Tray)
         Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
+    TopBanner->update();
     Footer->Verdict->Retranslate();
     // The results list keeps its values; its row titles follow the language.
     if (ResultRows.size() == ResultList->rowCount()) {
@@ -680,6 +704,7 @@ void TFStackingStrength::BuildReport(bool series, qint32 seed)
     input.Rows = ResultRows;
     input.Verdict = Footer->Verdict->Verdict();
     input.Warnings = Footer->Verdict->Warnings();
+    input.GradeChoice = GradePage->ComparisonFor(*Engine, WindowFlowOptions(*this, series));
     input.Time = Now();
     LastReport = BuildReportLines(input);
 }

@@ -20,6 +20,7 @@
 #include "StressMenus.h"
 #include "StressPaths.h"
 #include "StressResultList.h"
+#include "StressStoreEdits.h"
 
 class QProgressBar;
 class QPushButton;
@@ -32,10 +33,13 @@ class TDatasetModel;
 class TDiscoveryThread;
 class TDutyWatcher;
 class TFooter;
+class TGradeChoicePage;
 class TResultView;
+class TResultsFreshness;
 class TSeriesSpreadPage;
 class TStressData;
 class TStressEngine;
+class TWindowRoom;
 
 // How the window meets the desktop. Tests replace these to stay non-modal and to work in a
 // folder of their own.
@@ -131,8 +135,11 @@ public:
     void SelectRaw(const QString &layerType);
     // The page with the spread of the last series.
     TSeriesSpreadPage *SpreadPage() const;
-    void Button10Click();
-    void Button11Click();
+    void Button10Click();            // "Сохранить": a box the list holds already is selected
+    void Button11Click();            // "Удалить": the status line offers to undo it
+    void UndoBoxDeletion();
+    // New sizes typed over a saved box's: its description no longer applies.
+    void BoxSizesChanged();
     void Button2Click();
     void Button4Click();
     void Button3Click();
@@ -142,6 +149,7 @@ public:
     TBanner *TopBanner = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TFooter *Footer = nullptr;
+    TGradeChoicePage *GradePage = nullptr; // "Подбор картона"
     TResultView *ResultList = nullptr;
     QLineEdit *Edit37 = nullptr;       // status line
     QProgressBar *ProgressBar1 = nullptr;
@@ -158,6 +166,8 @@ public:
     QPushButton *StandardsButton = nullptr; // "Из справочника ГОСТов…"
     TDiscoveryThread *Discovery = nullptr;  // the running companion search, or none
     TCatalogPicker *Picker = nullptr;       // the GOST catalogue run the window waits for
+    TWindowRoom *Room = nullptr;            // start geometry, banner room
+    TResultsFreshness *Freshness = nullptr; // greys results the inputs no longer match
 
     // ---- State -----------------------------------------------------------------------------
     std::unique_ptr<TStressData> Store;
@@ -171,6 +181,7 @@ public:
     bool Loading = true;
     bool DutyMode = false;
     bool Exiting = false;
+    std::optional<QStringList> PaperDialogColumns; // the paper dialog's columns (nullopt: defaults)
 
     void SetStatus(const QString &text);
     QString Status() const;
@@ -200,7 +211,6 @@ private:
     void BuildTray();
     void BindGrids();
     void ConnectHandlers();
-    void FitToScreen();
     void CalculateWithMessages(bool series);
     bool FormClose();
     void WriteInterfaceValue(const QString &name, const QString &value);
@@ -227,5 +237,8 @@ private:
     bool FPickQueued = false;
     QElapsedTimer FProgressPainted; // the last repaint of the progress bar
     qint32 FProgressPosition = 100;  // the last position the engine told
+    QByteArray FSavedGeometry;       // as the settings file keeps it, for the start
+    QStringList FSavedBoxSizes;      // sizes of the saved box whose description Edit33 shows
+    std::optional<TSavedBoxTexts> FDeletedBox; // the box "Отменить" puts back
     void RunDeferred();
 };

@@ -58,11 +58,23 @@ TMainMenus BuildMenus(QMainWindow *window)
     m.Exit = item(m.ProgramMenu, u"ExitItem"_s, u"Выход"_s);
     bar->addMenu(m.ProgramMenu);
 
+    m.CalculationMenu = menu(bar, u"CalculationMenu"_s, u"Расчёт"_s);
+    m.CalculateItem = item(m.CalculationMenu, u"CalculateItem"_s, u"Расчёт"_s);
+    m.CalculateItem->setShortcut(QKeySequence(Qt::Key_F9));
+    m.ReportItem = item(m.CalculationMenu, u"ReportItem"_s, u"Отчёт"_s);
+    m.ReportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m.SeriesItem = item(m.CalculationMenu, u"SeriesItem"_s, u"Серия стат. испытаний"_s);
+    m.SeriesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    bar->addMenu(m.CalculationMenu);
+
     m.LanguageMenu = menu(bar, u"LanguageMenu"_s, u"Язык"_s);
     auto *languages = new QActionGroup(m.LanguageMenu);
-    for (int i = 0; i < LanguageNames().size(); ++i)
+    for (int i = 0; i < LanguageNames().size(); ++i) {
         m.LanguageItems << radioItem(m.LanguageMenu, languages, u"Language"_s + LanguageCodes().at(i).toUpper(),
                                      LanguageNames().at(i), i);
+        // A user who cannot read the language of the moment still finds their own.
+        m.LanguageItems.last()->setProperty("corvaneRuntimeText", true);
+    }
     bar->addMenu(m.LanguageMenu);
 
     m.CurrencyMenu = menu(bar, u"CurrencyMenu"_s, u"Знак валюты"_s);

@@ -1,7 +1,9 @@
 #pragma once
 
 // The menu bar of the main window and the tray menu: program (GOST edition, companions, exit),
-// language, currency sign and help. The window connects the items to its handlers.
+// calculation (calculate, report, series, with their shortcut keys), language (each language
+// under its own name, whatever the language of the moment), currency sign and help. The window
+// connects the items to its handlers.
 
 #include <QList>
 
@@ -18,6 +20,10 @@ struct TMainMenus
     QAction *GostLoad2014 = nullptr;   // data 2014
     QAction *RefreshCompanions = nullptr;
     QAction *Exit = nullptr;
+    QMenu *CalculationMenu = nullptr; // "Расчёт": the actions of the command bar with their keys
+    QAction *CalculateItem = nullptr;  // F9
+    QAction *ReportItem = nullptr;     // Ctrl+R
+    QAction *SeriesItem = nullptr;     // Ctrl+Shift+S
     QMenu *LanguageMenu = nullptr;
     QList<QAction *> LanguageItems;    // data: index into LanguageCodes()
     QMenu *CurrencyMenu = nullptr;

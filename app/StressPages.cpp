@@ -39,7 +39,7 @@ public:
         outer->setSpacing(28);
         FGrid = new QGridLayout;
         FGrid->setHorizontalSpacing(10);
-        FGrid->setVerticalSpacing(8);
+        FGrid->setVerticalSpacing(6);
         // The radio groups beside the inputs stand side by side, so a low screen shows them whole.
         FSide = new QHBoxLayout;
         FSide->setSpacing(12);
@@ -51,6 +51,8 @@ public:
 
     void Add(const TDesignControl &c)
     {
+        if (c.Kind != TDesignKind::FactorLabel)
+            addFactors();
         switch (c.Kind) {
         case TDesignKind::Edit:
             addEdit(c);
@@ -62,7 +64,7 @@ public:
             addCheckBox(c);
             break;
         case TDesignKind::FactorLabel:
-            addFactor(c);
+            FFactors << c;
             break;
         case TDesignKind::Button:
             FButtons << CreateButton(FControls, c, FContent);
@@ -72,20 +74,27 @@ public:
             FFrame = nullptr;
     }
 
-    // A data grid below the inputs, with the page's buttons under it; it takes the free room.
+    // A data grid below the inputs, with the page's buttons beside it; it takes the free room.
+    // Tab leaves the grid (Ctrl+Tab moves from cell to cell).
     void AddGrid(const QString &name, const QString &accessibleName)
     {
+        addFactors();
         auto *grid = new QTableView(FContent);
         grid->setObjectName(name);
         grid->setAccessibleName(accessibleName);
-        grid->setMinimumHeight(150);
+        grid->setMinimumHeight(charsHeight(4));
+        grid->setTabKeyNavigation(false);
         grid->horizontalHeader()->setStretchLastSection(true);
         FControls.Grids.insert(name, grid);
-        FGrid->addWidget(grid, FRow, CaptionColumn, 1, Columns);
-        FGrid->setRowStretch(FRow++, 1);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(grid, 1);
         FMain << grid;
+        if (!FButtons.isEmpty())
+            row->addLayout(takeButtons(new QVBoxLayout));
+        FGrid->addLayout(row, FRow, CaptionColumn, 1, Columns);
+        FGrid->setRowStretch(FRow++, 1);
         FHasGrid = true;
-        addButtonRow();
     }
 
     // A line of explanation across the page.
@@ -114,6 +123,8 @@ public:
         auto *times = new QLabel(u"×"_s, FContent);
         row->addWidget(times);
         row->addWidget(width);
+        AddInputHint(FControls, length, row);
+        AddInputHint(FControls, width, row);
         row->addStretch(1);
         FGrid->addWidget(caption, FRow, CaptionColumn);
         FGrid->addLayout(row, FRow++, ValueColumn, 1, Columns - ValueColumn);
@@ -122,6 +133,7 @@ public:
 
     QWidget *Finish()
     {
+        addFactors();
         addButtonRow();
         if (!FHasGrid) {
             FGrid->setRowStretch(FRow, 1);
@@ -136,6 +148,8 @@ public:
 
 private:
     int charsWidth(int chars) const { return FContent->fontMetrics().averageCharWidth() * chars + 12; }
+    // The height of a grid with a title row and this many rows.
+    int charsHeight(int rows) const { return (FContent->fontMetrics().height() + 8) * (rows + 1) + 4; }
 
     QLabel *captionLabel(const QString &text, const QString &name = QString())
     {
@@ -163,7 +177,12 @@ private:
             label->setBuddy(box);
             box->setFixedWidth(charsWidth(DeviationChars));
             FGrid->addWidget(label, FLastRow, DeviationCaptionColumn, Qt::AlignRight);
-            FGrid->addWidget(box, FLastRow, DeviationColumn, Qt::AlignLeft);
+            auto *cell = new QHBoxLayout;
+            cell->setSpacing(4);
+            cell->addWidget(box);
+            AddInputHint(FControls, box, cell);
+            cell->addStretch(1);
+            FGrid->addLayout(cell, FLastRow, DeviationColumn);
             FMain << box;
             FDeviationOf.clear();
             return;
@@ -184,6 +203,7 @@ private:
             box->setFixedWidth(charsWidth(ValueChars));
             FFrameRow->insertWidget(FFrameRow->count() - 1, label);
             FFrameRow->insertWidget(FFrameRow->count() - 1, box);
+            AddInputHint(FControls, box, FFrameRow);
             FFrameRow->insertSpacing(FFrameRow->count() - 1, 12);
             FMain << box;
             return;
@@ -201,12 +221,15 @@ private:
         auto *value = new QHBoxLayout;
         value->setSpacing(2);
         value->addWidget(box);
+        QWidget *last = box;
         if (!c.UpDown.isEmpty()) {
             auto *upDown = new TUpDown(c.UpDown, box, c.UpDownMin, c.UpDownMax, FContent);
             upDown->setAccessibleName(c.Caption);
             FControls.UpDowns.insert(c.UpDown, upDown);
             value->addWidget(upDown);
+            last = upDown;
         }
+        AddInputHint(FControls, box, value, last);
         value->addStretch(1);
         FLastRow = FRow;
         FGrid->addWidget(label, FRow, CaptionColumn);
@@ -254,35 +277,55 @@ private:
         FGrid->addWidget(box, FRow++, CaptionColumn, 1, Columns);
     }
 
-    void addFactor(const TDesignControl &c)
+    // The factor values of the page, in two columns of caption and value (the first half of
+    // them on the left), so that a long list stays low.
+    void addFactors()
     {
-        auto *caption = new QLabel(c.Caption, FContent);
-        auto *value = new QLabel(c.DesignText, FContent);
-        value->setObjectName(c.Name);
-        value->setAccessibleName(c.Caption);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(charsWidth(ValueChars));
-        // The program writes the factor values; a language switch must leave them standing.
-        value->setProperty("corvaneRuntimeText", true);
-        FControls.Labels.insert(c.Name, value);
-        FGrid->addWidget(caption, FRow, CaptionColumn);
-        FGrid->addWidget(value, FRow++, ValueColumn);
+        if (FFactors.isEmpty())
+            return;
+        auto *table = new QGridLayout;
+        table->setHorizontalSpacing(10);
+        table->setVerticalSpacing(6);
+        const qsizetype half = (FFactors.size() + 1) / 2;
+        for (qsizetype i = 0; i < FFactors.size(); ++i) {
+            const TDesignControl &c = FFactors.at(i);
+            auto *caption = new QLabel(c.Caption, FContent);
+            auto *value = new QLabel(c.DesignText, FContent);
+            value->setObjectName(c.Name);
+            value->setAccessibleName(c.Caption);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            value->setMinimumWidth(charsWidth(ValueChars));
+            // The program writes the factor values; a language switch must leave them standing.
+            value->setProperty("corvaneRuntimeText", true);
+            FControls.Labels.insert(c.Name, value);
+            const int row = int(i % half), column = int(i / half) * 3;
+            table->addWidget(caption, row, column);
+            table->addWidget(value, row, column + 1);
+        }
+        table->setColumnMinimumWidth(2, 28);
+        table->setColumnStretch(5, 1);
+        FGrid->addLayout(table, FRow++, CaptionColumn, 1, Columns);
+        FFactors.clear();
     }
 
     void addButtonRow()
     {
-        if (FButtons.isEmpty())
-            return;
-        auto *row = new QHBoxLayout;
-        row->setSpacing(6);
+        if (!FButtons.isEmpty())
+            FGrid->addLayout(takeButtons(new QHBoxLayout), FRow++, CaptionColumn, 1, Columns);
+    }
+
+    // The page's buttons so far, in a row or a column of their own.
+    QBoxLayout *takeButtons(QBoxLayout *line)
+    {
+        line->setSpacing(6);
         for (QPushButton *button : std::as_const(FButtons)) {
             button->setMinimumWidth(charsWidth(12));
-            row->addWidget(button);
+            line->addWidget(button);
             FMain << button;
         }
-        row->addStretch(1);
-        FGrid->addLayout(row, FRow++, CaptionColumn, 1, Columns);
+        line->addStretch(1);
         FButtons.clear();
+        return line;
     }
 
     TControls &FControls;
@@ -299,8 +342,18 @@ private:
     QString FLeadGroup;
     QHBoxLayout *FLeadRow = nullptr;
     QList<QPushButton *> FButtons;
+    QList<TDesignControl> FFactors;
     QList<QWidget *> FMain, FSideFocus;
     bool FHasGrid = false;
+};
+
+// The page control gives way to the footer: a page whose texts wrap must not claim, as the
+// least it takes, the height it would like at the window's width.
+class TPageControl : public QTabWidget
+{
+public:
+    using QTabWidget::QTabWidget;
+    bool hasHeightForWidth() const override { return false; }
 };
 
 QWidget *scrolling(QWidget *content, const QString &name)
@@ -317,7 +370,7 @@ QWidget *scrolling(QWidget *content, const QString &name)
 
 QTabWidget *BuildPages(TControls &controls, QWidget *parent)
 {
-    auto *pages = new QTabWidget(parent);
+    auto *pages = new TPageControl(parent);
     pages->setObjectName(u"PageControl1"_s);
     pages->setUsesScrollButtons(true);
     pages->setDocumentMode(false);

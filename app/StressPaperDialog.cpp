@@ -1,6 +1,8 @@
 #include "StressPaperDialog.h"
 
+#include "StressColumns.h"
 #include "StressDatasetModel.h"
+#include "StressKeyboard.h"
 #include "StressLocalization.h"
 #include "StressStoreEdits.h"
 
@@ -38,7 +40,8 @@ TPaperDialog::TPaperDialog(TClientDataset &raw, const QString &layerType, QWidge
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 8);
     Grid->horizontalHeader()->setHighlightSections(false);
     Grid->horizontalHeader()->setMinimumSectionSize(64);
-    Grid->resizeColumnsToContents();
+    InstallColumnChooser(Grid);
+    LetTabLeaveGrid(Grid);
     layout->addWidget(Grid, 1);
 
     // The buttons on a panel at the foot, at their design places.

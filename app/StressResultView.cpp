@@ -2,7 +2,11 @@
 
 #include "StressDesign.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,11 +22,16 @@ TResultView::TResultView(QWidget *parent) : QTableWidget(0, 4, parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setShowGrid(true);
     setWordWrap(false);
+    // Tab leaves the list; the arrow keys move within it.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 5);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The columns are fitted to the width: a horizontal scroll bar would hide the last row.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitHeight();
     FitColumns();
 }
 
@@ -53,31 +62,85 @@ void TResultView::SetRows(const QList<TResultListRow> &rows)
             setItem(r, c, cell);
         }
         item(r, 0)->setData(Qt::UserRole, row.HasPrevious);
-        if (row.HasPrevious) {
-            switch (DifferenceColour(row.Difference)) {
-            case TDifferenceColour::Positive:
-                item(r, 3)->setForeground(QColor(0, 128, 0));
-                break;
-            case TDifferenceColour::Negative:
-                item(r, 3)->setForeground(QColor(255, 0, 0));
-                break;
-            case TDifferenceColour::Normal:
-                break;
-            }
+    }
+    paintCells();
+    fitHeight();
+    FitColumns();
+    setUpdatesEnabled(true);
+}
+
+void TResultView::SetStale(bool stale)
+{
+    if (stale == FStale)
+        return;
+    FStale = stale;
+    paintCells();
+}
+
+void TResultView::paintCells()
+{
+    const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QTableWidgetItem *cell = item(r, c))
+                cell->setData(Qt::ForegroundRole, FStale ? QVariant(grey) : QVariant());
+        }
+        QTableWidgetItem *difference = item(r, 3);
+        if (FStale || !difference || !item(r, 0)->data(Qt::UserRole).toBool())
+            continue;
+        switch (DifferenceColour(difference->text())) {
+        case TDifferenceColour::Positive:
+            difference->setForeground(QColor(0, 128, 0));
+            break;
+        case TDifferenceColour::Negative:
+            difference->setForeground(QColor(255, 0, 0));
+            break;
+        case TDifferenceColour::Normal:
+            break;
         }
     }
-    setUpdatesEnabled(true);
 }
 
 void TResultView::FitColumns()
 {
-    const QList<int> widths = ResultColumnWidths(viewport()->width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const QFontMetrics text = fontMetrics();
+    const QFontMetrics title = horizontalHeader()->fontMetrics();
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    QList<int> content, titles;
+    for (int c = 0; c < columnCount(); ++c) {
+        const QTableWidgetItem *header = horizontalHeaderItem(c);
+        const int t = (header ? title.horizontalAdvance(header->text()) : 0) + padding + 8;
+        int widest = t;
+        for (int r = 0; r < rowCount(); ++r)
+            if (const QTableWidgetItem *cell = item(r, c))
+                widest = std::max(widest, text.horizontalAdvance(cell->text()) + padding);
+        content << widest;
+        titles << t;
+    }
+    const QList<int> widths = FitResultColumns(viewport()->width(), content, titles);
     for (int c = 0; c < widths.size(); ++c)
         setColumnWidth(c, widths.at(c));
+}
+
+void TResultView::fitHeight()
+{
+    const int rows = std::max(rowCount(), ReservedRows);
+    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height()
+                       + rows * verticalHeader()->defaultSectionSize();
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
 }
 
 void TResultView::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
     FitColumns();
+}
+
+void TResultView::changeEvent(QEvent *event)
+{
+    QTableWidget::changeEvent(event);
+    // Translated titles and another font change the widths the columns need.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)
+        FitColumns();
 }

@@ -62,10 +62,10 @@ TSeriesSpreadPage::TSeriesSpreadPage(QWidget *parent) : QWidget(parent)
     FTrialsValue = valueLabel(u"SpreadTrials"_s, this);
     FAlphaValue = valueLabel(u"SpreadAlpha"_s, this);
     FSeedValue = valueLabel(u"SpreadSeed"_s, this);
-    // The captions of the series options, and the generator's name as the report prints it.
+    // The captions of the series options, and the state the generator started from.
     figure(u"Количество испытаний"_s, FTrialsValue);
     figure(u"Уровень значимости"_s, FAlphaValue);
-    figure(u"RandSeed"_s, FSeedValue);
+    figure(u"Начальное состояние генератора"_s, FSeedValue);
     header->addStretch(1);
 
     auto *charts = new QHBoxLayout;

@@ -97,7 +97,7 @@ void translateWidget(QWidget *w)
 
 void translateAction(QAction *a)
 {
-    if (a->isSeparator())
+    if (a->isSeparator() || a->property("corvaneRuntimeText").toBool())
         return;
     translateText(a, "corvaneDesign.text", a->text(), [a](const QString &t) { a->setText(t); });
 }

@@ -1,17 +1,27 @@
 #pragma once
 
 // The verdict above the results list: one line, green when the box holds and red when it does
-// not, with the margin (and for a series the share of failed trials); below it the two
-// figures compared and the stack they were computed for, then the warnings on the inputs.
-// Hidden until a calculation has a verdict or a warning. Texts follow the active language.
+// not, with the margin (and for a series the share of failed trials), and beside it the two
+// figures compared and the stack they were computed for; below, the warnings on the inputs.
+// While the inputs differ from those calculated, the headline and the warnings are greyed,
+// the figures are left out and a note in front says so. Hidden while there is nothing to say.
+// Texts follow the active language.
 
 #include "StressVerdict.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
+
+// The colours of "holds" (green) and "fails" (red), text and background, wherever a verdict
+// is shown.
+QColor VerdictForeground(bool pass);
+QColor VerdictBackground(bool pass);
+// A label's style sheet in those colours.
+QString VerdictStyleSheet(bool pass);
 
 class TVerdictView : public QWidget
 {
@@ -22,12 +32,19 @@ public:
 
     // The verdict and warnings of a completed calculation (none: the inverse task).
     void ShowVerdict(const std::optional<TVerdict> &verdict, const QList<TWarning> &warnings);
+    // Greys the verdict and shows the note that the inputs have changed since (or undoes it).
+    void SetStale(bool stale);
+    bool Stale() const { return FStale; }
     // Writes the texts again in the active language.
     void Retranslate();
 
     const std::optional<TVerdict> &Verdict() const { return FVerdict; }
     const QList<TWarning> &Warnings() const { return FWarnings; }
 
+    // The note shown while the results do not match the inputs.
+    static QString StaleText();
+
+    QLabel *StaleNote = nullptr;    // "StaleNote"
     QLabel *Line = nullptr;         // "VerdictLine", accessible name "Вывод"
     QLabel *Details = nullptr;      // "VerdictDetails": figures and stack
     QLabel *WarningList = nullptr;  // "VerdictWarnings": one warning per line
@@ -39,4 +56,5 @@ signals:
 private:
     std::optional<TVerdict> FVerdict;
     QList<TWarning> FWarnings;
+    bool FStale = false;
 };

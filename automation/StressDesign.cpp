@@ -125,7 +125,7 @@ QList<TDesignControl> buildControls()
         // Условия хранения
         withUpDown(edit(u"Edit8"_s, 2, u"Влажность, %"_s, u"50"_s, u"%"_s, u"Edit19"_s), u"UpDown2"_s, 0, 100),
         deviation(u"Edit19"_s, 2, u"%"_s),
-        edit(u"Edit9"_s, 2, u"Площадь свеса, мм2"_s, u"0"_s, u"мм²"_s, u"Edit20"_s),
+        edit(u"Edit9"_s, 2, u"Площадь свеса, мм²"_s, u"0"_s, u"мм²"_s, u"Edit20"_s),
         deviation(u"Edit20"_s, 2, u"мм²"_s),
         edit(u"Edit11"_s, 2, u"Макс. расстояние между ящиками в укладке, мм"_s, u"0"_s, u"мм"_s, u"Edit21"_s),
         deviation(u"Edit21"_s, 2, u"мм"_s),
@@ -153,7 +153,7 @@ QList<TDesignControl> buildControls()
         beside(radio(u"RadioGroup4"_s, 4, u"Вид печати"_s, {u"FLEXO"_s, u"QUICK"_s}, 1)),
 
         // Продукт
-        edit(u"Edit6"_s, 5, u"Максимальный вес в ящике, кг:"_s, u"2.5"_s, u"кг"_s, u"Edit24"_s),
+        edit(u"Edit6"_s, 5, u"Максимальный вес в ящике, кг"_s, u"2.5"_s, u"кг"_s, u"Edit24"_s),
         deviation(u"Edit24"_s, 5, u"кг"_s),
         inGroup(withHint(edit(u"Edit36"_s, 5, u"Требуемый ВСТ, Н"_s, u"0"_s, u"Н"_s),
                          u"Заменяет PP (требуемый BCT). Коэффициенты лабораторного сжатия и хранения продолжают действовать."_s),
@@ -167,10 +167,10 @@ QList<TDesignControl> buildControls()
         // Прочие параметры
         edit(u"Edit13"_s, 6, u"Коэффициент запаса для ECT"_s, u"0.1"_s, u"кН/м"_s, u"Edit27"_s),
         deviation(u"Edit27"_s, 6, u"кН/м"_s),
-        edit(u"Edit15"_s, 6, u" К-т запаса на вариаб. процессов"_s, u"0.5"_s, QString(), u"Edit28"_s),
+        edit(u"Edit15"_s, 6, u"К-т запаса на вариаб. процессов"_s, u"0.5"_s, QString(), u"Edit28"_s),
         deviation(u"Edit28"_s, 6, QString()),
-        edit(u"Edit17"_s, 6, u"Доставка, км."_s, u"1000"_s, u"км"_s),
-        edit(u"Edit35"_s, 6, u"Вес поддона, кг."_s, u"20"_s, u"кг"_s),
+        edit(u"Edit17"_s, 6, u"Доставка, км"_s, u"1000"_s, u"км"_s),
+        edit(u"Edit35"_s, 6, u"Вес поддона, кг"_s, u"20"_s, u"кг"_s),
         labelled(edit(u"Edit14"_s, 6,
                       u"Нижний предел сопротивления торцевому сжатию вдоль гофров требуемой марки (кН/м)"_s,
                       u"6.14"_s, u"кН/м"_s, u"Edit29"_s),
@@ -181,7 +181,7 @@ QList<TDesignControl> buildControls()
         beside(radio(u"RadioGroup11"_s, 6, u"Уровень значимости"_s, {u"Для нижнего слоя"_s, u"Общий"_s}, 0)),
 
         // Сырьё
-        check(u"CheckBox3"_s, 7, u"Расчитать по заданной композиции"_s),
+        check(u"CheckBox3"_s, 7, u"Рассчитать по заданной композиции"_s),
         button(u"Button2"_s, 7, u"КПС"_s),
         button(u"Button4"_s, 7, u"БДГ"_s),
         button(u"Button3"_s, 7, u"Удал."_s),
@@ -202,7 +202,7 @@ QList<TDesignControl> buildControls()
         factor(u"Label45"_s, u"Фактор печати"_s),
         factor(u"Label48"_s, u"Фактор раст. м/клап."_s),
         factor(u"Label47"_s, u"Фактор влажности"_s),
-        factor(u"Label46"_s, u"Фахтор вр. хранения"_s),
+        factor(u"Label46"_s, u"Фактор вр. хранения"_s),
         factor(u"Label52"_s, u"Фактор плотности укл."_s),
         factor(u"Label51"_s, u"Фактор перевязки"_s),
         factor(u"Label50"_s, u"Фактор свесов"_s),
@@ -263,7 +263,7 @@ QString DesignPageCaption(int page)
 const QList<TDesignColumn> &SavedBoxColumns()
 {
     static const QList<TDesignColumn> columns{
-        {u"L"_s, u"L"_s}, {u"B"_s, u"B"_s}, {u"H"_s, u"H"_s}, {u"C"_s, u"Описание"_s}};
+        {u"L"_s, u"Длина"_s}, {u"B"_s, u"Ширина"_s}, {u"H"_s, u"Высота"_s}, {u"C"_s, u"Описание"_s}};
     return columns;
 }
 
@@ -271,11 +271,45 @@ const QList<TDesignColumn> &PriceColumns()
 {
     static const QList<TDesignColumn> columns{
         {u"Profile"_s, u"Профиль"_s},
-        {u"IsBox"_s, u"Ящик (True) / Высечка (False)"_s},
+        {u"IsBox"_s, u"Ящик (иначе высечка)"_s},
         {u"Mark"_s, u"Марка"_s},
-        {u"Color"_s, u"Цвет"_s},
-        {u"Print"_s, u"Печать (True - есть, False - нет)"_s},
+        {u"Color"_s, u"Цвет"_s, false, {{u"К"_s, u"Бурый"_s}, {u"Б"_s, u"Белый"_s}}},
+        {u"Print"_s, u"С печатью"_s},
         {u"Price"_s, u"Цена"_s},
+    };
+    return columns;
+}
+
+const QList<TDesignColumn> &PaperFieldColumns()
+{
+    // The strengths, masses and layer count the composition needs are shown; the stock-keeping
+    // fields of the catalogue are there for the asking.
+    static const QList<TDesignColumn> columns{
+        {u"ID"_s, u"Код"_s, true},
+        {u"TypeRaw"_s, u"Тип слоя"_s},
+        {u"Producer"_s, u"Сырье"_s},
+        {u"WgtUnit"_s, u"Вес, г/м2"_s},
+        {u"Format"_s, u"Формат, мм"_s, true},
+        {u"Color"_s, u"Цвет"_s, true},
+        {u"CostUnit"_s, u"Цена за единицу"_s, true},
+        {u"QtyUnit"_s, u"Количество в единице"_s, true},
+        {u"QtyStore"_s, u"Остаток на складе"_s, true},
+        {u"StorePlace"_s, u"Место хранения"_s, true},
+        {u"UnitPerStore"_s, u"Единиц в складской единице"_s, true},
+        {u"TypeStoreUnit"_s, u"Складская единица"_s, true},
+        {u"Chars"_s, u"Марка бумаги"_s},
+        {u"Unit"_s, u"Единица измерения"_s, true},
+        {u"KGof"_s, u"К-во слоев"_s},
+        {u"PecentWaste"_s, u"Отходы, %"_s, true},
+        {u"Sel"_s, u"В композиции"_s, true},
+        {u"RCT"_s, u"RCT (сопр.торц. сж. по кольцу), Н"_s},
+        {u"BST"_s, u"Сопротивление продавливанию"_s, true},
+        {u"RCTvar"_s, u"СКО RCT"_s},
+        {u"WUvar"_s, u"СКО веса"_s},
+        {u"SCT"_s, u"SCT"_s},
+        {u"SCTVar"_s, u"СКО SCT"_s},
+        {u"Prof"_s, u"Профиль"_s, true},
+        {u"Manufacturer"_s, u"Изготовитель"_s, true},
     };
     return columns;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The design texts of the main window: its pages, inputs, factor labels, buttons and grid
 // columns with their Russian captions, items, hints and design values. The window builds its
 // pages from this table, and the report, the command line's input list and the translation
@@ -62,8 +64,18 @@ struct TDesignPage
 
 struct TDesignColumn
 {
+    TDesignColumn() = default;
+    TDesignColumn(QString field, QString title, bool hidden = false,
+                  QList<std::pair<QString, QString>> valueTitles = {})
+        : Field(std::move(field)), Title(std::move(title)), Hidden(hidden), ValueTitles(std::move(valueTitles))
+    {
+    }
+
     QString Field;   // dataset field
     QString Title;   // column title
+    bool Hidden = false; // not shown until the user asks for it (a designer seldom needs it)
+    // Stored codes that the grid shows as words ("К" as "Бурый"), in pairs of code and word.
+    QList<std::pair<QString, QString>> ValueTitles;
 };
 
 // The ten pages in tab order.
@@ -78,6 +90,9 @@ QString DesignPageCaption(int page);
 // Columns of the saved-box grid DBGrid2 and the price grid DBGrid3.
 const QList<TDesignColumn> &SavedBoxColumns();
 const QList<TDesignColumn> &PriceColumns();
+// Titles of the fields of the paper catalogue, which the composition grid and the paper
+// dialog show; a field not listed keeps its own name.
+const QList<TDesignColumn> &PaperFieldColumns();
 
 // Number of items of a radio group, 0 for an unknown name.
 int RadioItemCount(const QString &name);

@@ -218,6 +218,15 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
     if (input.Currency.size() > 12)
         fail(u"Слишком длинный знак валюты."_s);
 
+    if (root.contains(u"chooseGrade"_s)) {
+        const QJsonValue v = root.value(u"chooseGrade"_s);
+        if (!v.isBool())
+            fail(u"Ожидается true или false: chooseGrade"_s);
+        input.ChooseGrade = v.toBool();
+    }
+    if (root.contains(u"requiredMarginPercent"_s))
+        input.RequiredMarginPercent = numberMember(root, u"requiredMarginPercent"_s);
+
     if (root.contains(u"corvane"_s)) {
         const QJsonValue v = root.value(u"corvane"_s);
         if (!v.isObject())

@@ -16,6 +16,10 @@ struct TBoxInput
     QString Grade;                       // "" when not given
     QString Currency;                    // "" when not given
     bool HasDescription = false;         // a description was given (it may be empty)
+    // "chooseGrade": true asks corvane-cli batch for the board choice of this box as well;
+    // "requiredMarginPercent" (canonical number text, "" when not given) is its margin.
+    bool ChooseGrade = false;
+    QString RequiredMarginPercent;
     // Extra[i], i = 1..36: canonical number text for the value slot Edit<i>, "" when not given.
     // Element 0 is not used.
     std::array<QString, 37> Extra;

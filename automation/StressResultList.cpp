@@ -3,6 +3,7 @@
 #include "StressErrors.h"
 #include "StressNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -93,6 +94,28 @@ QList<int> ResultColumnWidths(int clientWidth, int scrollBarWidth)
     const int w = clientWidth - scrollBarWidth - 4;
     return {std::max(w * 40 / 100, 260), std::max(w * 20 / 100, 150), std::max(w * 23 / 100, 170),
             std::max(w * 17 / 100, 110)};
+}
+
+QList<int> FitResultColumns(int width, const QList<int> &contentWidths, const QList<int> &titleWidths)
+{
+    QList<int> w = ResultColumnWidths(width, 0);
+    for (qsizetype c = 0; c < w.size(); ++c)
+        w[c] = std::max(w[c], contentWidths.value(c));
+    int excess = -width;
+    for (const int x : std::as_const(w))
+        excess += x;
+    // Room the shares give beyond the texts goes first, then the texts of the previous
+    // calculation, the captions, the values and the differences, each down to its title.
+    const auto giveUp = [&](int column, int floor) {
+        const int cut = std::clamp(w[column] - floor, 0, std::max(excess, 0));
+        w[column] -= cut;
+        excess -= cut;
+    };
+    for (const int c : {2, 0, 3, 1})
+        giveUp(c, contentWidths.value(c));
+    for (const int c : {2, 0, 1, 3})
+        giveUp(c, titleWidths.value(c));
+    return w;
 }
 
 void TResultComparison::Begin()

@@ -37,6 +37,13 @@ TDifferenceColour DifferenceColour(const QString &difference);
 // left beside a vertical scroll bar, with the minimums 260, 150, 170 and 110.
 QList<int> ResultColumnWidths(int clientWidth, int scrollBarWidth);
 
+// Column widths for a list `width` pixels wide whose texts are `contentWidths` wide at most
+// (titles included) and whose titles are `titleWidths` wide: the widths above where they hold
+// every text, each widened to its longest text where they do not. What does not fit is taken
+// from the room beyond the texts first, then from the previous values, the captions, the
+// values and the differences, none narrower than its title.
+QList<int> FitResultColumns(int width, const QList<int> &contentWidths, const QList<int> &titleWidths);
+
 // Values of the last completed calculation (SuccessfulValues) and of the one in progress
 // (NextValues): lines of a key, a tab and a value; keys are matched without letter case.
 class TResultComparison

@@ -49,6 +49,7 @@ void ApplySettings(const TIniFile &ini, TStressEngine &engine, TInterfaceSetting
     ui.Language = ini.value(Interface, u"Language"_s, u"ru"_s);
     ui.PalletLText = ini.value(Input, u"PalletL"_s, ui.PalletLText);
     ui.PalletBText = ini.value(Input, u"PalletB"_s, ui.PalletBText);
+    ui.RequiredMarginText = ini.value(Input, u"RequiredMargin"_s, ui.RequiredMarginText);
 }
 
 void StoreSettings(const TStressEngine &engine, const TInterfaceSettings &ui, TIniFile &ini)
@@ -64,4 +65,5 @@ void StoreSettings(const TStressEngine &engine, const TInterfaceSettings &ui, TI
     ini.setValue(Interface, u"Language"_s, ui.Language);
     ini.setValue(Input, u"PalletL"_s, ui.PalletLText);
     ini.setValue(Input, u"PalletB"_s, ui.PalletBText);
+    ini.setValue(Input, u"RequiredMargin"_s, ui.RequiredMarginText);
 }

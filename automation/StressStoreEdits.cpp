@@ -18,8 +18,8 @@ std::optional<TSavedBoxTexts> CurrentSavedBox(TClientDataset &boxes)
     return box;
 }
 
-void SaveBox(TStressData &store, const QString &length, const QString &width, const QString &height,
-             const QString &description)
+TSavedBoxPlace SaveBox(TStressData &store, const QString &length, const QString &width, const QString &height,
+                       const QString &description)
 {
     const double l = ReadNumber(length);
     const double b = ReadNumber(width);
@@ -27,6 +27,16 @@ void SaveBox(TStressData &store, const QString &length, const QString &width, co
     if (l <= 0 || b <= 0 || h <= 0)
         throw EInvalidArgument(u"Размеры должны быть положительными."_s);
     TClientDataset &boxes = store.Boxhist;
+    const int fl = boxes.FieldIndex(u"L"), fb = boxes.FieldIndex(u"B"), fh = boxes.FieldIndex(u"H"),
+              fc = boxes.FieldIndex(u"C");
+    const auto size = [&boxes](int row, int field) { return boxes.CellValue(row, field).toDouble(); };
+    for (int row = 0; row < boxes.RecordCount(); ++row) {
+        if (size(row, fl) == l && size(row, fb) == b && size(row, fh) == h
+            && boxes.CellText(row, fc).trimmed() == description.trimmed()) {
+            boxes.SetRecNo(row);
+            return {row, true};
+        }
+    }
     boxes.Append();
     try {
         boxes.FieldByName(u"L").SetAsFloat(l);
@@ -38,7 +48,16 @@ void SaveBox(TStressData &store, const QString &length, const QString &width, co
         throw;
     }
     boxes.Post();
+    boxes.Last();
+    const TSavedBoxPlace place{boxes.RecNo(), false};
     store.Save();
+    return place;
+}
+
+QString SavedBoxText(const TSavedBoxTexts &box)
+{
+    const QString sizes = box.Length + u" × "_s + box.Width + u" × "_s + box.Height;
+    return box.Description.trimmed().isEmpty() ? sizes : sizes + u' ' + box.Description.trimmed();
 }
 
 bool DeleteSavedBox(TStressData &store)
@@ -90,20 +109,12 @@ QStringList PaperValueFields()
 
 QList<TDesignColumn> PaperColumns(const TClientDataset &raw)
 {
-    static const QList<TDesignColumn> titled{
-        {u"Producer"_s, u"Сырье"_s},
-        {u"WgtUnit"_s, u"Вес, г/м2"_s},
-        {u"WUvar"_s, u"СКО веса"_s},
-        {u"RCT"_s, u"RCT (сопр.торц. сж. по кольцу), Н"_s},
-        {u"RCTvar"_s, u"СКО RCT"_s},
-        {u"KGof"_s, u"К-во слоев"_s},
-    };
     QList<TDesignColumn> columns;
     for (const TFieldDef &def : raw.FieldDefs()) {
         TDesignColumn column{def.Name, def.Name};
-        for (const TDesignColumn &t : titled)
+        for (const TDesignColumn &t : PaperFieldColumns())
             if (t.Field.compare(def.Name, Qt::CaseInsensitive) == 0)
-                column.Title = t.Title;
+                column = TDesignColumn{def.Name, t.Title, t.Hidden, t.ValueTitles};
         columns << column;
     }
     return columns;

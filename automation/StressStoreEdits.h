@@ -26,12 +26,25 @@ struct TSavedBoxTexts
 // The current row of the saved boxes; nullopt when there is none.
 std::optional<TSavedBoxTexts> CurrentSavedBox(TClientDataset &boxes);
 
-// Appends a box to the saved boxes and saves the tables at once. The sizes are read by the
-// number reader (its message for a text that is no number); a size of zero or below fails
-// with "Размеры должны быть положительными.". Nothing is appended on those failures. A save
-// that fails raises its message and leaves the new row in memory (saved again at close).
-void SaveBox(TStressData &store, const QString &length, const QString &width, const QString &height,
-             const QString &description);
+// Where a box went in the saved boxes: its row (0-based), and whether the list held it already.
+struct TSavedBoxPlace
+{
+    int Row = -1;
+    bool AlreadySaved = false;
+};
+
+// Appends a box to the saved boxes and saves the tables at once; the new row becomes the
+// current one. A box the list holds already (the same three sizes and the same description,
+// blanks around it ignored) is not added again: its row becomes the current one. The sizes
+// are read by the number reader (its message for a text that is no number); a size of zero
+// or below fails with "Размеры должны быть положительными.". Nothing is appended on those
+// failures. A save that fails raises its message and leaves the new row in memory (saved
+// again at close).
+TSavedBoxPlace SaveBox(TStressData &store, const QString &length, const QString &width, const QString &height,
+                       const QString &description);
+
+// A saved box as one line of text: "400 × 300 × 250 клин 2".
+QString SavedBoxText(const TSavedBoxTexts &box);
 
 // Deletes the current saved box and saves the tables at once; false, doing nothing, when the
 // list has no current row. A failed save raises and leaves the deletion in memory.
@@ -55,6 +68,6 @@ bool RemovePaper(TClientDataset &raw);
 // the mass of 1 m², the layer count and their spreads.
 QStringList PaperValueFields();
 
-// Every field of the paper catalogue in field order, under the titles the catalogue gives the
-// fields users read most ("Сырье", "Вес, г/м2", …), else under the field's own name.
+// Every field of the paper catalogue in field order, under its title (PaperFieldColumns;
+// a field without one under its own name), the stock-keeping fields hidden at first.
 QList<TDesignColumn> PaperColumns(const TClientDataset &raw);

@@ -3,6 +3,7 @@
 #include "CliState.h"
 
 #include "StressErrors.h"
+#include "StressGradeChoice.h"
 #include "StressJsonInput.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -99,12 +101,35 @@ void writeLine(const QByteArray &json)
 // calculation) and the inputs every request starts from.
 struct TAnswerer
 {
-    explicit TAnswerer(const TCliStateOptions &options) : Session(options), Start(Session.Engine), Flow(Session.FlowOptions(false)) {}
+    TAnswerer(const TCliStateOptions &options, const std::optional<QString> &margin)
+        : Session(options), Start(Session.Engine), Flow(Session.FlowOptions(false)),
+          Margin(margin.value_or(Session.Interface.RequiredMarginText))
+    {
+    }
 
     TCliSession Session;
     const TStressEngine Start; // the STATE, never the previous request
     const TCalcFlowOptions Flow;
+    const QString Margin; // the board choice's margin of a request that names none
 };
+
+// The calc answer of one request; with "chooseGrade" the board choice joins it, and a choice
+// that fails fails the request.
+QByteArray answerOf(TStressEngine &engine, const TCalcFlowOptions &flow, const TBoxInput &input,
+                    const QString &defaultMargin)
+{
+    const TCalcFlowResult result = RunCalculationFlow(engine, flow);
+    if (!input.ChooseGrade)
+        return CalculationJson(engine, result, false);
+    TGradeComparison comparison;
+    try {
+        const QString margin = input.RequiredMarginPercent.isEmpty() ? defaultMargin : input.RequiredMarginPercent;
+        comparison = CompareGrades(engine, flow, ReadRequiredMargin(margin));
+    } catch (const EStressError &e) {
+        return FailureJson(GradeChoiceFailurePrefix() + e.message());
+    }
+    return CalculationJson(engine, result, false, QString(), &comparison);
+}
 
 // A line of the input, and its answer once given (none for a blank line).
 struct TRequestLine
@@ -147,7 +172,7 @@ void answer(TAnswerer &a, TRequestLine &request)
     engine = a.Start;
     ApplyBoxInputValues(input, engine);
     try {
-        request.Answer = CalculationJson(engine, RunCalculationFlow(engine, a.Flow), false);
+        request.Answer = answerOf(engine, a.Flow, input, a.Margin);
     } catch (const EStressError &e) {
         request.Answer = FailureJson(CalculationFailurePrefix(false) + e.message());
     }
@@ -158,9 +183,10 @@ void answer(TAnswerer &a, TRequestLine &request)
 class TBatchAnswers
 {
 public:
-    explicit TBatchAnswers(const TCliStateOptions &options) : FOptions(options)
+    TBatchAnswers(const TCliStateOptions &options, const std::optional<QString> &margin)
+        : FOptions(options), FMargin(margin)
     {
-        FAnswerers.push_back(std::make_unique<TAnswerer>(options));
+        FAnswerers.push_back(std::make_unique<TAnswerer>(options, margin));
     }
 
     void add(QByteArray line, bool tooLong)
@@ -218,11 +244,12 @@ private:
         const size_t processors = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
         const size_t wanted = requests >= 64 ? processors : 1;
         while (FAnswerers.size() < wanted)
-            FAnswerers.push_back(std::make_unique<TAnswerer>(FOptions));
+            FAnswerers.push_back(std::make_unique<TAnswerer>(FOptions, FMargin));
         return wanted;
     }
 
     const TCliStateOptions FOptions;
+    const std::optional<QString> FMargin;
     std::vector<std::unique_ptr<TAnswerer>> FAnswerers;
     std::vector<TRequestLine> FPending;
     qsizetype FPendingBytes = 0;
@@ -233,11 +260,12 @@ int runBatch(const QStringList &arguments)
     return RunStateCommand(u"batch"_s, [&]() -> int {
         QStringList args = arguments;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions options = ParseStateOptions(args, {}, taken);
+        const TCliStateOptions options = ParseStateOptions(args, {u"--margin"_s}, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
 
-        TBatchAnswers answers(options);
+        // --margin, when given, for every request that names no margin of its own
+        TBatchAnswers answers(options, taken.isEmpty() ? std::nullopt : std::optional<QString>(taken.last().second));
         // Answers go out in large writes; before the program waits for more input they are
         // all written and flushed, so one request and its answer can alternate.
         static char output[1048576];
@@ -256,9 +284,11 @@ int runBatch(const QStringList &arguments)
 
 const CliRegistration registration{
     u"batch"_s,
-    u"batch   [STATE] < REQUESTS.jsonl\n"
+    u"batch   [STATE] [--margin PERCENT] < REQUESTS.jsonl\n"
     u"          one box document per line; one calc answer or error line per request, in\n"
-    u"          order; exit 1 when any request failed"_s,
+    u"          order; exit 1 when any request failed. A request with \"chooseGrade\": true\n"
+    u"          gets the board choice of grades as \"gradeChoice\" (its margin: the request's\n"
+    u"          \"requiredMarginPercent\", else --margin, else the settings' RequiredMargin)"_s,
     u"calculate many box documents (JSON Lines on stdin), one calc answer line each"_s,
     &runBatch};
 

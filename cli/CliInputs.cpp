@@ -276,7 +276,7 @@ QString SlotCaption(const QString &name, const std::function<QString(const QStri
                 return SlotCaption(owner.Name, translate) + u" — "_s + translate(DeviationCaption());
     }
     QString caption = translate(c->Caption.trimmed());
-    if (caption.endsWith(u':')) // "Максимальный вес в ящике, кг:" leads its box in the window
+    if (caption.endsWith(u':')) // "Форм-фактор:" leads its value on the factor page
         caption.chop(1);
     switch (c->GroupStyle) {
     case TDesignGroupStyle::Frame:

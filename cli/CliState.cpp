@@ -6,6 +6,7 @@
 #include "StressDefaults.h"
 #include "StressDesign.h"
 #include "StressErrors.h"
+#include "StressGradeChoice.h"
 #include "StressIniFile.h"
 #include "StressJsonInput.h"
 #include "StressJsonWriter.h"
@@ -84,6 +85,8 @@ void applySet(TStressEngine &engine, TInterfaceSettings &ui, const QString &name
         if (v != 1990 && v != 2014)
             throw TUsageError(u"--set GostLoadEdition: 1990 or 2014 expected"_s);
         ui.GostLoadEdition = v;
+    } else if (name.compare(u"RequiredMargin"_s, Qt::CaseInsensitive) == 0) {
+        ui.RequiredMarginText = value; // read, like the inputs, when a board choice uses it
     } else if (name.compare(u"Currency"_s, Qt::CaseInsensitive) == 0) {
         if (value.size() > 12)
             throw TUsageError(u"--set Currency: at most 12 characters"_s);
@@ -266,7 +269,7 @@ int RunStateCommand(const QString &command, const std::function<int()> &body)
 }
 
 QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
-                           const QString &reportPath)
+                           const QString &reportPath, const TGradeComparison *gradeChoice)
 {
     TJsonWriter w;
     w.beginObject();
@@ -374,6 +377,11 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     w.key(u"captions").raw(captions);
     // What the answer means for the box, after everything scripts read before it came.
     WriteVerdictMembers(w, result);
+    if (gradeChoice) {
+        w.key(u"gradeChoice").beginObject();
+        WriteGradeComparison(w, *gradeChoice);
+        w.endObject();
+    }
     w.endObject();
     return w.text();
 }

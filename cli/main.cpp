@@ -37,7 +37,7 @@ QString stateText()
            "                        beside a portable copy)\n"
            "  --settings FILE       settings file (sections Input, Choice, Flags, Interface)\n"
            "  --set NAME=VALUE      Edit1..Edit36, RadioGroup1..11, CheckBox1..9, PalletL, PalletB,\n"
-           "                        GostLoadEdition (1990|2014), Currency; repeatable\n"
+           "                        GostLoadEdition (1990|2014), Currency, RequiredMargin; repeatable\n"
            "  --select ID[,ID...]   select these papers of the paper catalogue\n"
            "  --request REQ         a box request: JSON text or file\n"_s;
 }
@@ -58,6 +58,7 @@ QString exitStatusLines(const QString &command)
         {u"batch"_s, {}, u"at least one request failed (its line holds {\"ok\":false,...})"_s},
         {u"duty"_s, u"stopped by SIGTERM or SIGINT, or --once has made its pass"_s,
          u"duty was suspended by a request or a folder that needs a person"_s},
+        {u"grades"_s, {}, u"the comparison could not be made: {\"ok\":false,\"error\":...} on stdout"_s},
         {u"companions"_s, {}, u"the STATE could not be read: {\"ok\":false,\"error\":...} on stdout"_s},
         {u"export"_s, {}, u"the box document could not be built or written: {\"ok\":false,...} on stdout"_s},
         {u"pdf"_s, {}, u"the lines could not be read or the PDF file not written: the reason on stderr"_s},

@@ -217,3 +217,37 @@ double TStressEngine::ect_from_mrk_up(const QString &mark)
         throw EInvalidArgument(missingGradeMessage(grade));
     return row->Upper;
 }
+
+QStringList KnownGrades(int boardType)
+{
+    QStringList grades;
+    if (boardType == 0) {
+        for (const TGradeValues &row : RingCrushByGrade())
+            if (QStringView(row.Grade).startsWith(u'Т'))
+                grades << QString::fromUtf16(row.Grade);
+    } else {
+        for (const TGradeValues &row : EctByGrade())
+            grades << QString::fromUtf16(row.Grade);
+    }
+    return grades;
+}
+
+QString GradeSuggestion(const QString &typed, int boardType)
+{
+    using namespace Qt::StringLiterals;
+    const QStringList known = KnownGrades(boardType);
+    QString grade;
+    NormalizeGrade(typed, grade);
+    if (known.contains(grade))
+        return QString();
+    QStringList alike;
+    if (!grade.isEmpty())
+        for (const QString &k : known)
+            if (k.startsWith(grade))
+                alike << k;
+    // A handful of names fits beside the box; more would not.
+    constexpr qsizetype Few = 6;
+    if (!alike.isEmpty() && alike.size() <= Few)
+        return grade + u"x: "_s + alike.join(u", "_s);
+    return known.first() + u" … "_s + known.last();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -39,3 +40,11 @@ std::span<const TGradeScaleRow> FiveLayerScale();
 std::span<const TFiveLayerEctRow> FiveLayerEctScale();
 std::span<const TGradeValues> RingCrushByGrade(); // ctk_from_mark tables
 std::span<const TGradeValues> EctByGrade();       // ect_from_mrk tables, five-layer only
+
+// The grades the inverse task knows for a board type (RadioGroup6: 0 three-layer, any other
+// five-layer), in table order: "Т-21" … "Т-273", or "П-31" … "П-37".
+QStringList KnownGrades(int boardType);
+// What to offer for a grade the inverse task does not know (typed in any form NormalizeGrade
+// accepts): the known grades that begin like it ("Т-23x: Т-231, Т-232, Т-233"), or the range
+// of the known grades ("Т-21 … Т-273") when none does or too many do. Empty for a known grade.
+QString GradeSuggestion(const QString &typed, int boardType);

@@ -24,6 +24,22 @@ public:
     using EStressError::EStressError;
 };
 
+// An input that the validation refuses, with the control it concerns (a slot name such as
+// "Edit8", or "PalletLEdit", "DBGrid1") and a short note of what the input takes ("больше 0";
+// may be empty), so that a window can point at the input. The message is the rule's own.
+class EInvalidInput : public EInvalidArgument
+{
+public:
+    EInvalidInput(const QString &message, const QString &input, const QString &hint = QString())
+        : EInvalidArgument(message), FInput(input), FHint(hint) {}
+    const QString &input() const noexcept { return FInput; }
+    const QString &hint() const noexcept { return FHint; }
+
+private:
+    QString FInput;
+    QString FHint;
+};
+
 // A text that is not a finite number.
 class EConvertError : public EStressError
 {

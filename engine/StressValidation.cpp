@@ -1,5 +1,6 @@
 #include "StressValidation.h"
 
+#include "StressBoards.h"
 #include "StressData.h"
 #include "StressErrors.h"
 #include "StressModel.h"
@@ -22,11 +23,41 @@ constexpr double MaxDouble = DBL_MAX;
     throw EInvalidArgument(message);
 }
 
-qint32 integerRule(const QString &text, qint64 low, qint64 high, const QString &message)
+// A failure that names the control to correct and what it takes.
+[[noreturn]] void failAt(const QString &message, const QString &input, const QString &hint = QString())
+{
+    throw EInvalidInput(message, input, hint);
+}
+
+// The name of one of the engine's slots.
+QString slotName(const TStressEngine &e, const TCalcValue &slot)
+{
+    for (const QString &name : TStressEngine::SlotNames())
+        if (e.Slot(name) == &slot)
+            return name;
+    return QString();
+}
+
+// What a range rule's input takes, in words.
+QString rangeHint(double low, double high)
+{
+    if (low == Epsilon && high == MaxDouble)
+        return u"больше 0"_s;
+    if (low == 0 && high == MaxDouble)
+        return u"не меньше 0"_s;
+    if (low == Epsilon && high < 1)
+        return u"больше 0 и меньше 1"_s;
+    if (low == 0 && high == 100)
+        return u"от 0 до 100"_s;
+    return u"от "_s + NumberText(low) + u" до "_s + NumberText(high);
+}
+
+qint32 integerRule(const TStressEngine &e, const TCalcValue &slot, qint64 low, qint64 high, const QString &message,
+                   const QString &hint)
 {
     qint32 v = 0;
-    if (!TryReadInteger(text, v) || v < low || v > high)
-        fail(message);
+    if (!TryReadInteger(slot.Text, v) || v < low || v > high)
+        failAt(message, slotName(e, slot), hint);
     return v;
 }
 
@@ -41,47 +72,47 @@ void checkComposition(TStressEngine &e, bool Series)
 {
     TClientDataset &raw = e.fdm->Raw;
     if (raw.IsEmpty())
-        fail(u"Выберите сырьё для заданной композиции."_s);
+        failAt(u"Выберите сырьё для заданной композиции."_s, u"DBGrid1"_s);
     const bool threeLayer = e.RadioGroup6.ItemIndex == 0;
     if (e.RadioGroup6.ItemIndex == 1 && e.RadioGroup9.ItemIndex < 0)
-        fail(u"Выберите оборудование для расчёта SCT."_s);
+        failAt(u"Выберите оборудование для расчёта SCT."_s, u"RadioGroup9"_s);
     raw.CheckBrowseMode();
     for (raw.First(); !raw.Eof(); raw.Next()) {
         if (!isLayerType(raw.FieldByName(u"TypeRaw").AsString()))
-            fail(u"У выбранного сырья не указан поддерживаемый тип. Удалите незаполненные строки из композиции и выберите сырьё."_s);
+            failAt(u"У выбранного сырья не указан поддерживаемый тип. Удалите незаполненные строки из композиции и выберите сырьё."_s, u"DBGrid1"_s);
         for (const QStringView name : {u"RCTvar", u"WUvar", u"SCTVar"}) {
             const TField f = raw.FieldByName(name);
             if (!f.IsNull() && f.AsFloat() < 0)
-                fail(u"СКО сырья не может быть отрицательным: "_s + f.FieldName());
+                failAt(u"СКО сырья не может быть отрицательным: "_s + f.FieldName(), u"DBGrid1"_s);
         }
         const TField kgof = raw.FieldByName(u"KGof");
         const TField sct = raw.FieldByName(u"SCT");
         const TField rct = raw.FieldByName(u"RCT");
         const TField mass = raw.FieldByName(u"WgtUnit");
         if (kgof.IsNull())
-            fail(u"Для выбранного сырья не задано количество слоёв KGof."_s);
+            failAt(u"Для выбранного сырья не задано количество слоёв KGof."_s, u"DBGrid1"_s);
         // A value of 0 is how the catalogue leaves a strength it does not know: the board
         // would come out with (nearly) no strength at all.
         if (!threeLayer && (sct.IsNull() || sct.AsFloat() == 0))
-            fail(u"Для выбранного сырья не задан SCT."_s);
+            failAt(u"Для выбранного сырья не задан SCT."_s, u"DBGrid1"_s);
         if (threeLayer && (rct.IsNull() || rct.AsFloat() == 0))
-            fail(u"Для выбранного сырья не задан RCT."_s);
+            failAt(u"Для выбранного сырья не задан RCT."_s, u"DBGrid1"_s);
         if (kgof.AsFloat() < 0)
-            fail(u"KGof не может быть отрицательным."_s);
+            failAt(u"KGof не может быть отрицательным."_s, u"DBGrid1"_s);
         if (!threeLayer) {
             if (sct.AsFloat() < 0)
-                fail(u"SCT не может быть отрицательным."_s);
+                failAt(u"SCT не может быть отрицательным."_s, u"DBGrid1"_s);
         } else {
             if (mass.IsNull())
-                fail(u"У выбранного сырья не задана масса 1 м²."_s);
+                failAt(u"У выбранного сырья не задана масса 1 м²."_s, u"DBGrid1"_s);
             if (rct.AsFloat() < 0 || mass.AsFloat() < 0)
-                fail(u"RCT и масса сырья не могут быть отрицательными."_s);
+                failAt(u"RCT и масса сырья не могут быть отрицательными."_s, u"DBGrid1"_s);
         }
         if (Series) {
             if (threeLayer && (raw.FieldByName(u"RCTvar").IsNull() || raw.FieldByName(u"WUvar").IsNull()))
-                fail(u"Для статистики задайте СКО RCT и веса (0 для постоянного значения)."_s);
+                failAt(u"Для статистики задайте СКО RCT и веса (0 для постоянного значения)."_s, u"DBGrid1"_s);
             if (!threeLayer && raw.FieldByName(u"SCTVar").IsNull())
-                fail(u"Для статистики задайте СКО SCT (0 для постоянного значения)."_s);
+                failAt(u"Для статистики задайте СКО SCT (0 для постоянного значения)."_s, u"DBGrid1"_s);
         }
     }
 }
@@ -165,16 +196,23 @@ void CheckTextLength(const QString &text, const QString &name)
 
 void ValidateInputs(TStressEngine &e, bool Series)
 {
-    const auto range = [](const TCalcValue &slot, const QString &name, double low, double high) {
-        CheckInRange(slot.Text, name, low, high);
+    const auto range = [&e](const TCalcValue &slot, const QString &name, double low, double high) {
+        try {
+            CheckInRange(slot.Text, name, low, high);
+        } catch (const EInvalidArgument &failure) {
+            failAt(failure.message(), slotName(e, slot), rangeHint(low, high));
+        }
     };
-    const auto notNegative = [](const TCalcValue &slot, const QString &name) {
-        CheckNotNegative(slot.Text, name);
-    };
+    const auto notNegative = [&range](const TCalcValue &slot, const QString &name) { range(slot, name, 0, MaxDouble); };
     const bool direct = !e.CheckBox8.Checked;
 
-    CheckTextLength(e.Edit33.Text, u"Описание ящика"_s);
-    CheckTextLength(e.Edit16.Text, u"Марка картона"_s);
+    for (const auto &[slot, name] : {std::pair{&e.Edit33, u"Описание ящика"_s}, std::pair{&e.Edit16, u"Марка картона"_s}}) {
+        try {
+            CheckTextLength(slot->Text, name);
+        } catch (const EInvalidArgument &failure) {
+            failAt(failure.message(), slotName(e, *slot));
+        }
+    }
     range(e.Edit1, u"Длина, мм"_s, Epsilon, MaxDouble);
     range(e.Edit2, u"Ширина, мм"_s, Epsilon, MaxDouble);
     range(e.Edit3, u"Высота, мм"_s, Epsilon, MaxDouble);
@@ -185,8 +223,8 @@ void ValidateInputs(TStressEngine &e, bool Series)
     notNegative(e.Edit9, u"Площадь свеса, мм²"_s);
     notNegative(e.Edit10, u"Межклапанный зазор, мм"_s);
     notNegative(e.Edit11, u"Расстояние между ящиками, мм"_s);
-    integerRule(e.Edit12.Text, -1, std::numeric_limits<qint32>::max(),
-                u"Срок хранения: целое число дней от 0 или -1 (не указан)."_s);
+    integerRule(e, e.Edit12, -1, std::numeric_limits<qint32>::max(),
+                u"Срок хранения: целое число дней от 0 или -1 (не указан)."_s, u"целое, не меньше -1"_s);
     notNegative(e.Edit13, u"Запас ECT"_s);
     notNegative(e.Edit14, u"Дополнительный ECT"_s);
     notNegative(e.Edit15, u"Запас процесса"_s);
@@ -206,18 +244,19 @@ void ValidateInputs(TStressEngine &e, bool Series)
     notNegative(e.Edit28, u"СКО процесса"_s);
     notNegative(e.Edit29, u"СКО дополнительного ECT"_s);
     notNegative(e.Edit30, u"СКО высоты гофра"_s);
-    integerRule(e.Edit32.Text, 1, 10000, u"Количество испытаний: целое число от 1 до 10000."_s);
+    integerRule(e, e.Edit32, 1, 10000, u"Количество испытаний: целое число от 1 до 10000."_s, u"целое от 1 до 10000"_s);
     range(e.Edit31, u"Уровень значимости"_s, Epsilon, 0.999999999);
     if (e.RadioGroup11.ItemIndex == 1 && !(ReadNumber(e.Edit31.Text) > 0.5))
-        fail(u"Общий уровень значимости должен превышать 0.5."_s);
-    const qint32 p = integerRule(e.Edit34.Text, 1, 255, u"Количество поддонов: целое число 1..255."_s);
+        failAt(u"Общий уровень значимости должен превышать 0.5."_s, u"Edit31"_s, u"больше 0.5"_s);
+    const qint32 p = integerRule(e, e.Edit34, 1, 255, u"Количество поддонов: целое число 1..255."_s, u"целое от 1 до 255"_s);
 
     const double L = ReadNumber(e.Edit1.Text);
     const double B = ReadNumber(e.Edit2.Text);
     const double H = ReadNumber(e.Edit3.Text);
     const double m0 = ReadNumber(e.Edit6.Text);
 
-    const qint32 fixedLayers = integerRule(e.Edit5.Text, 1, 200, u"Количество слоёв: целое число 1..200."_s);
+    const qint32 fixedLayers =
+        integerRule(e, e.Edit5, 1, 200, u"Количество слоёв: целое число 1..200."_s, u"целое от 1 до 200"_s);
     e.UpDown1.Position = fixedLayers;
 
     // Layers of one pallet, from the stack height unless they are fixed.
@@ -227,48 +266,56 @@ void ValidateInputs(TStressEngine &e, bool Series)
         layers = std::trunc(ReadNumber(e.Edit18.Text) / vertical);
     }
     if (direct && (layers < 1 || layers * p > 255))
-        fail(u"Число слоёв выходит за диапазон Byte исходного алгоритма (1..255 с учётом поддонов)."_s);
+        failAt(u"Число слоёв выходит за диапазон Byte исходного алгоритма (1..255 с учётом поддонов)."_s,
+               e.CheckBox7.Checked ? u"Edit5"_s : u"Edit18"_s, u"слоёв в штабеле от 1 до 255"_s);
 
     const bool fiveLayer = e.RadioGroup6.ItemIndex == 1;
     const qint32 profile = e.RadioGroup3.ItemIndex;
     const bool profileFits = fiveLayer ? (profile == 2 || profile == 3) : (profile == 0 || profile == 1);
     if (!profileFits)
-        fail(u"Тип и профиль гофрокартона не согласованы."_s);
+        failAt(u"Тип и профиль гофрокартона не согласованы."_s, u"RadioGroup3"_s);
 
     if (fiveLayer && e.RadioGroup10.ItemIndex == 0 && !e.CheckBox3.Checked && direct)
-        fail(u"Для пятислойного картона исходная CTK2 не определена. Выберите определение марки по ECT."_s);
+        failAt(u"Для пятислойного картона исходная CTK2 не определена. Выберите определение марки по ECT."_s,
+               u"RadioGroup10"_s);
 
     if (!direct) {
         if (Series)
-            fail(u"В исходном модуле статистика выполняет прямую задачу. Снимите флажок обратной задачи."_s);
+            failAt(u"В исходном модуле статистика выполняет прямую задачу. Снимите флажок обратной задачи."_s,
+                   u"CheckBox8"_s);
         if (m0 <= 0)
-            fail(u"Для обратной задачи масса должна быть больше нуля."_s);
+            failAt(u"Для обратной задачи масса должна быть больше нуля."_s, u"Edit6"_s, u"больше 0"_s);
         QString g;
         NormalizeGrade(e.Edit16.Text, g);
         if (e.RadioGroup6.ItemIndex == 0 && g.startsWith(u'П'))
-            fail(u"Марка "_s + e.Edit16.Text
-                 + u" относится к пятислойному картону. Выберите пятислойный тип и профиль CE/CB."_s);
+            failAt(u"Марка "_s + e.Edit16.Text
+                       + u" относится к пятислойному картону. Выберите пятислойный тип и профиль CE/CB."_s,
+                   u"Edit16"_s, GradeSuggestion(e.Edit16.Text, e.RadioGroup6.ItemIndex));
         if (e.RadioGroup6.ItemIndex == 1 && g.startsWith(u'Т'))
-            fail(u"Марка "_s + e.Edit16.Text
-                 + u" относится к трёхслойному картону. Выберите трёхслойный тип и профиль B/C либо укажите марку П для пятислойного картона."_s);
+            failAt(u"Марка "_s + e.Edit16.Text
+                       + u" относится к трёхслойному картону. Выберите трёхслойный тип и профиль B/C либо укажите марку П для пятислойного картона."_s,
+                   u"Edit16"_s, GradeSuggestion(e.Edit16.Text, e.RadioGroup6.ItemIndex));
         try {
             if (e.RadioGroup6.ItemIndex != 0)
                 e.ect_from_mrk(e.Edit16.Text);
             else
                 e.ctk_from_mark(e.Edit16.Text);
         } catch (const EStressError &) {
-            fail(u"Указанная марка гофрокартона отсутствует в базе!"_s);
+            failAt(u"Указанная марка гофрокартона отсутствует в базе!"_s, u"Edit16"_s,
+                   GradeSuggestion(e.Edit16.Text, e.RadioGroup6.ItemIndex));
         }
     }
 
     if (direct) {
         if (e.PalletL <= 0 || e.PalletB <= 0)
-            fail(u"Задайте положительные размеры поддона."_s);
+            failAt(u"Задайте положительные размеры поддона."_s, e.PalletL <= 0 ? u"PalletLEdit"_s : u"PalletBEdit"_s,
+                   u"больше 0"_s);
         double rows = 0;
         const qint64 c = e.PalletCounter.Count(e.PalletL, e.PalletB, layers * H, L, B, H, rows);
         if (c <= 0) // nothing fits: the footprint is larger than the pallet either way round
-            fail(u"Ящик не помещается на заданном поддоне: ящик %1 × %2 мм больше поддона %3 × %4 мм."_s.arg(
-                NumberText(L), NumberText(B), NumberText(e.PalletL), NumberText(e.PalletB)));
+            failAt(u"Ящик не помещается на заданном поддоне: ящик %1 × %2 мм больше поддона %3 × %4 мм."_s.arg(
+                       NumberText(L), NumberText(B), NumberText(e.PalletL), NumberText(e.PalletB)),
+                   u"PalletLEdit"_s);
     }
 
     if (e.CheckBox3.Checked)

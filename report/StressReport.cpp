@@ -373,6 +373,11 @@ QStringList BuildReportLines(const TReportInput &input)
     r.line(u"Результаты"_s);
     for (const TResultRow &row : input.Rows)
         r.line(ResultRowCaption(row) + u": "_s + ResultRowValue(row));
+    if (input.GradeChoice) {
+        r.blank();
+        for (const QString &line : GradeReportLines(*input.GradeChoice))
+            r.translated(line);
+    }
 
     r.blank();
     r.line(u"Факторы (в статистике — последнее испытание)"_s);

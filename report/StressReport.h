@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StressCalcFlow.h"
+#include "StressGradeChoice.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,6 +31,9 @@ struct TReportInput
     QList<TResultRow> Rows;         // the result rows the list shows, in order
     std::optional<TVerdict> Verdict; // the verdict of the calculation; none in the inverse task
     QList<TWarning> Warnings;       // its warnings
+    // The board choice made for these inputs, listed after the results; none when no choice was
+    // made (or it was made for other inputs).
+    std::optional<TGradeComparison> GradeChoice;
     QDateTime Time;                 // the calculation's local time, for the date line
     QLocale Locale = QLocale::system(); // its short date and long time format
 };

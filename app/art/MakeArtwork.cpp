@@ -130,12 +130,8 @@ QImage TopStrip()
     DownArrow(p, QPointF(76, 26), 20, 9, Load);
     p.setPen(Qt::white);
     p.setFont(Font(34, true));
-    p.drawText(QRectF(140, 14, 400, 44), Qt::AlignLeft | Qt::AlignVCenter, u"Corvane"_s);
-    p.setPen(QColor(0xc9, 0xdc, 0xe6));
-    p.setFont(Font(16, false));
-    p.drawText(QRectF(142, 58, 520, 26), Qt::AlignLeft | Qt::AlignVCenter,
-               u"Предельная нагрузка · прочность гофроящика в штабеле"_s);
-    StrengthCurve(p, QRectF(720, 18, 170, 68), 3);
+    p.drawText(QRectF(140, 0, 400, 105), Qt::AlignLeft | Qt::AlignVCenter, u"Corvane"_s);
+    // The subtitle is written beside the name by the window, in the language of the moment.
     p.end();
     return img;
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QThread>
 
 #include <csignal>
@@ -59,7 +60,15 @@ TEST_F(WindowCompanions, AButtonStartsItsProgramWithTheCurrentBoxInItsFolder)
     EXPECT_EQ(Button(u"Button5"_s)->toolTip(), companion);
     EXPECT_FALSE(Button(u"Button5"_s)->icon().isNull());
     EXPECT_TRUE(w.IntegrationPanel->isVisibleTo(&w));
-    EXPECT_EQ(w.Footer->height(), 367 * w.Footer->logicalDpiY() / 96);
+    // The footer is as high as its parts: the bar adds its own height.
+    const auto footerHeight = [&w] {
+        QTest::qWait(50); // the layouts settle from their posted requests
+        w.centralWidget()->layout()->activate();
+        return w.Footer->height();
+    };
+    const int withBar = footerHeight();
+    const int bar = w.IntegrationPanel->height();
+    EXPECT_GT(bar, 30);
 
     SetText(u"Edit1"_s, u"410"_s);
     Button(u"Button5"_s)->click();
@@ -81,7 +90,7 @@ TEST_F(WindowCompanions, AButtonStartsItsProgramWithTheCurrentBoxInItsFolder)
     EXPECT_EQ(Messages, QStringList{u"Программа больше не найдена. Кнопка будет скрыта."_s});
     EXPECT_TRUE(Shown(u"Button5"_s, false));
     EXPECT_FALSE(w.IntegrationPanel->isVisibleTo(&w));
-    EXPECT_EQ(w.Footer->height(), 325 * w.Footer->logicalDpiY() / 96);
+    EXPECT_EQ(footerHeight(), withBar - bar);
 
     // "Обновить связанные программы" finds it again.
     WriteFile(companion, "#!/bin/sh\n", true);

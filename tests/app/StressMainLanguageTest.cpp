@@ -184,7 +184,8 @@ TEST_F(WindowLanguage, SwitchingBackRestoresEveryDesignTextAndKeepsWhatTheProgra
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Limit load");
     EXPECT_EQ(w.ResultList->horizontalHeaderItem(0)->text(), u"Quantity");
     EXPECT_EQ(w.PageControl1->tabText(9), u"Prices");
-    EXPECT_EQ(w.Menus.LanguageItems.at(0)->text(), u"Russian");
+    // Each language keeps its own name, so a reader of either finds the way back.
+    EXPECT_EQ(w.Menus.LanguageItems.at(0)->text(), u"Русский");
     // What the program wrote stays, in the new language where it is text.
     EXPECT_EQ(Find<QLabel>(u"Label45"_s)->text(), factor);
     EXPECT_EQ(Button(u"Button7"_s)->toolTip(), u"/opt/quillon/gost");
@@ -211,9 +212,11 @@ TEST_F(WindowLanguage, SwitchingBackRestoresEveryDesignTextAndKeepsWhatTheProgra
     EXPECT_EQ(w.ResultList->Rows(), rows);
     EXPECT_EQ(w.Status(), u"Введите исходные данные и выполните расчёт.");
 
-    // Hebrew: the words change, the window is not mirrored.
+    // Hebrew: the words change, the window is not mirrored, Russian is still "Русский".
     Choose(u"he"_s);
     EXPECT_TRUE(Button(u"Button1"_s)->text().contains(QRegularExpression(u"\\p{Hebrew}"_s)));
+    for (int i = 0; i < LanguageNames().size(); ++i)
+        EXPECT_EQ(w.Menus.LanguageItems.at(i)->text(), LanguageNames().at(i));
     EXPECT_EQ(w.layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
 }

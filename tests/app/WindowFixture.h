@@ -5,6 +5,8 @@
 
 #include "StressMain.h"
 
+#include "StressData.h"
+
 #include "StressResultView.h"
 #include "StressTestEngine.h" // readable QString values in failures
 
@@ -48,6 +50,7 @@ protected:
     }
 
     template <typename T> T *Find(const QString &name) { return FWindow->findChild<T *>(name); }
+    TStressData &Store() { return *FWindow->Store; }
     QLineEdit *Edit(const QString &name) { return Find<QLineEdit>(name); }
     QPushButton *Button(const QString &name) { return Find<QPushButton>(name); }
     void SetText(const QString &name, const QString &text)

@@ -3,6 +3,7 @@
 #include "StressIniFile.h"
 #include "StressNumbers.h"
 #include "StressSettings.h"
+#include "StressWindowSettings.h"
 
 #include "StressErrors.h"
 
@@ -221,6 +222,27 @@ TEST(StressSettingsTest, AppliedAsTheWindowAppliesThem)
     EXPECT_EQ(reread.value(u"Flags"_s, u"CheckBox1"_s), u"1"_s);
     EXPECT_EQ(reread.value(u"Input"_s, u"Edit1"_s), u"400"_s);
     EXPECT_TRUE(written.text().startsWith(u"[Input]"));
+}
+
+// The window's geometry and grid columns in [Interface]; anything unreadable means: as designed.
+TEST(StressWindowSettingsTest, GeometryAndColumnsRoundTrip)
+{
+    TIniFile ini;
+    EXPECT_TRUE(ReadWindowGeometry(ini).isEmpty());
+    EXPECT_FALSE(ReadColumnChoice(ini, u"DBGrid1"_s));
+    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00=\n", 12);
+    WriteWindowGeometry(ini, geometry);
+    WriteColumnChoice(ini, u"DBGrid1"_s, QStringList{u"Producer"_s, u"RCT"_s});
+    WriteColumnChoice(ini, u"DBGrid3"_s, std::nullopt);
+    const TIniFile reread = TIniFile::fromText(ini.text());
+    EXPECT_EQ(ReadWindowGeometry(reread), geometry);
+    EXPECT_EQ(ReadColumnChoice(reread, u"dbgrid1"_s), (QStringList{u"Producer"_s, u"RCT"_s}));
+    EXPECT_FALSE(ReadColumnChoice(reread, u"DBGrid3"_s));
+    EXPECT_TRUE(ini.text().contains(u"Columns.DBGrid1=Producer,RCT"_s));
+
+    const TIniFile broken = TIniFile::fromText(u"[Interface]\nGeometry=not*base64\nColumns.DBGrid2= , ,\n"_s);
+    EXPECT_TRUE(ReadWindowGeometry(broken).isEmpty());
+    EXPECT_FALSE(ReadColumnChoice(broken, u"DBGrid2"_s));
 }
 
 } // namespace

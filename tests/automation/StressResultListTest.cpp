@@ -89,3 +89,12 @@ TEST(StressResultList, ColumnWidthsKeepTheirMinimums)
     EXPECT_EQ(ResultColumnWidths(1104, 0), (QList<int>{440, 220, 253, 187}));
     EXPECT_EQ(ResultColumnWidths(300, 17), (QList<int>{260, 150, 170, 110}));
 }
+
+// Each column as wide as its share or its longest text; what does not fit comes out of the
+// room beyond the texts, then the previous values, the captions, the values, down to the titles.
+TEST(StressResultList, ColumnsFitTheirTexts)
+{
+    EXPECT_EQ(FitResultColumns(1104, {200, 100, 100, 60}, {80, 60, 140, 70}), ResultColumnWidths(1104, 0));
+    EXPECT_EQ(FitResultColumns(1104, {300, 400, 150, 60}, {80, 60, 140, 70}), (QList<int>{367, 400, 150, 187}));
+    EXPECT_EQ(FitResultColumns(600, {300, 370, 370, 80}, {100, 80, 150, 90}), (QList<int>{100, 270, 150, 80}));
+}

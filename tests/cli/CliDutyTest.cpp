@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -358,6 +359,40 @@ TEST_F(CliDutyTest, ManyRequestsAnswerAsOneAtATime)
     ASSERT_EQ(lines.size(), 601);
     for (int i = 0; i < 600; ++i)
         ASSERT_EQ(lines.at(i), expected.at((i * 7) % 3)) << "line " << i;
+}
+
+// A request with "chooseGrade" gets the board choice of its box besides the calc answer; its
+// own margin wins over --margin, and a choice that cannot be made fails the request.
+TEST_F(CliDutyTest, BatchChoosesTheBoardOnRequest)
+{
+    const QByteArray plain = boxRequest(400);
+    const QByteArray input = plain + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": true)") + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": true, "requiredMarginPercent": 1000000)") + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": "yes")") + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": true, "requiredMarginPercent": -1)") + "\n";
+    auto [status, out, err] = run({u"batch"_s, u"--userdata"_s, userDir.path(), u"--margin"_s, u"5"_s}, input);
+    EXPECT_EQ(status, 1) << err.toStdString();
+    const QList<QJsonObject> answers = jsonLines(out);
+    ASSERT_EQ(answers.size(), 5) << out.toStdString();
+    EXPECT_FALSE(answers[0].contains(u"gradeChoice"));
+
+    const QJsonObject choice = answers[1].value(u"gradeChoice").toObject();
+    EXPECT_EQ(choice.value(u"requiredMarginPercent").toDouble(), 5);
+    EXPECT_EQ(choice.value(u"requiredN").toDouble(), answers[1].value(u"verdict").toObject().value(u"requiredN").toDouble());
+    EXPECT_EQ(choice.value(u"grades").toArray().size(), 17);
+    // The calc answer itself is the plain request's.
+    QJsonObject calc = answers[1];
+    calc.remove(u"gradeChoice"_s);
+    EXPECT_EQ(calc, answers[0]);
+
+    const QJsonObject none = answers[2].value(u"gradeChoice").toObject().value(u"choice").toObject();
+    EXPECT_TRUE(none.value(u"grade").isNull());
+    EXPECT_EQ(none.value(u"strongest").toString(), u"Т-273");
+
+    EXPECT_EQ(answers[3].value(u"error").toString(), u"Ошибка входного JSON: Ожидается true или false: chooseGrade");
+    EXPECT_EQ(answers[4].value(u"error").toString(),
+              u"Подбор картона не выполнен: Требуемый запас, %: допустимый диапазон 0 .. 1.79769313486232E308");
 }
 
 } // namespace

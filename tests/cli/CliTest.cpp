@@ -376,4 +376,42 @@ TEST_F(CliTest, ReportFromTheCommandLine)
     }
 }
 
+// grades: every grade with named members and the choice; a series for one grade; the margin
+// from --margin or the settings; a margin that is no number fails with the comparison's prefix.
+TEST_F(CliTest, GradesComparesEveryGradeOfTheBoardType)
+{
+    const TRun r = run({u"grades"_s, u"--set"_s, u"Edit6=1.5"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject o = r.json();
+    EXPECT_TRUE(o.value(u"ok").toBool());
+    EXPECT_EQ(o.value(u"edition").toString(), u"9142-90");
+    const QJsonArray grades = o.value(u"grades").toArray();
+    ASSERT_EQ(grades.size(), 17);
+    const QJsonObject t22 = grades[1].toObject();
+    EXPECT_EQ(t22.value(u"grade").toString(), u"Т-22");
+    EXPECT_FALSE(t22.value(u"noPrice").toBool());
+    EXPECT_EQ(t22.value(u"baseComposition").toString(), u"Арх. К0-125 Арх. Б0-112 Арх. К1-125");
+    EXPECT_EQ(o.value(u"choice").toObject().value(u"grade").toString(), u"Т-22");
+
+    // The capacity is the inverse task's for that grade.
+    const TRun inverse = run({u"calc"_s, u"--set"_s, u"Edit6=1.5"_s, u"--set"_s, u"CheckBox8=1"_s, u"--set"_s, u"Edit16=Т-242"_s});
+    EXPECT_EQ(grades[6].toObject().value(u"capacityN").toDouble(),
+              inverse.json().value(u"last").toObject().value(u"Box").toDouble());
+
+    const TRun series = run({u"grades"_s, u"--margin"_s, u"1000000"_s, u"--series"_s, u"т242"_s, u"--seed"_s, u"1"_s,
+                             u"--set"_s, u"Edit32=50"_s});
+    ASSERT_EQ(series.status, 0) << series.err.toStdString();
+    const QJsonObject none = series.json();
+    EXPECT_TRUE(none.value(u"choice").toObject().value(u"grade").isNull());
+    const QJsonObject t242 = none.value(u"grades").toArray()[6].toObject();
+    EXPECT_EQ(t242.value(u"series").toObject().value(u"trials").toInt(), 50);
+    EXPECT_EQ(t242.value(u"series").toObject().value(u"seed").toInt(), 1);
+
+    const TRun margin = run({u"grades"_s, u"--set"_s, u"RequiredMargin=x"_s});
+    EXPECT_EQ(margin.status, 1);
+    EXPECT_EQ(margin.json().value(u"error").toString(), u"Подбор картона не выполнен: Требуемый запас, %: требуется число.");
+    const TRun lonely = run({u"grades"_s, u"--series"_s, u"Т-22"_s});
+    EXPECT_EQ(lonely.status, 2);
+}
+
 } // namespace

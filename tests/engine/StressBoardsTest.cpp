@@ -1,7 +1,12 @@
+#include "StressBoards.h"
 #include "StressErrors.h"
 #include "StressModel.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -128,3 +133,25 @@ TEST(StressBoards, GradeToValue)
 }
 
 } // namespace
+
+// The names offered for a grade the inverse task does not know.
+TEST(StressBoards, GradeSuggestion)
+{
+    EXPECT_EQ(KnownGrades(0).size(), 17);
+    EXPECT_EQ(KnownGrades(1), (QStringList{u"П-31"_s, u"П-32"_s, u"П-322"_s, u"П-33"_s, u"П-34"_s, u"П-35"_s,
+                                           u"П-36"_s, u"П-37"_s}));
+    // clang-format off
+    const std::tuple<const char16_t *, int, const char16_t *> cases[] = {
+        {u"Т23", 0, u"Т-23x: Т-231, Т-232, Т-233"},
+        {u"t 24", 0, u"Т-24x: Т-241, Т-242, Т-243"},
+        {u"т-22", 0, u""},                       // known in any spelling
+        {u"П-32", 0, u"Т-21 … Т-273"},           // a five-layer grade on three-layer board
+        {u"п 32", 1, u""},
+        {u"П3", 1, u"П-31 … П-37"},              // too many alike: the range
+        {u"", 0, u"Т-21 … Т-273"},
+    };
+    // clang-format on
+    for (const auto &[typed, board, expected] : cases)
+        EXPECT_EQ(GradeSuggestion(QString::fromUtf16(typed), board), QString::fromUtf16(expected))
+            << QString::fromUtf16(typed).toStdString();
+}

@@ -126,6 +126,17 @@ const TCase Cases[] = {
 #undef FIVE
 // clang-format on
 
+// The composition of these papers (and nothing else selected), then the slot values.
+void setInputs(TTestEngine &t, const std::vector<int> &papers,
+               const std::vector<std::pair<const char16_t *, const char16_t *>> &values)
+{
+    t.SelectPapers({});
+    for (const int id : papers)
+        t.SelectPapers({id});
+    for (const auto &[name, value] : values)
+        setSlot(t.Engine, QString::fromUtf16(name), QString::fromUtf16(value));
+}
+
 TEST(ValidationTest, RulesInOrderWithTheirMessages)
 {
     for (const TCase &c : Cases) {
@@ -133,11 +144,7 @@ TEST(ValidationTest, RulesInOrderWithTheirMessages)
         TTestEngine t;
         for (const TPaperEdit &edit : c.edits)
             t.SetPaper(edit.id, edit.field, edit.value);
-        t.SelectPapers({});
-        for (const int id : c.papers)
-            t.SelectPapers({id});
-        for (const auto &[name, value] : c.values)
-            setSlot(t.Engine, QString::fromUtf16(name), QString::fromUtf16(value));
+        setInputs(t, c.papers, c.values);
         try {
             ValidateInputs(t.Engine, c.series);
             EXPECT_EQ(c.message, nullptr) << "passed";
@@ -202,3 +209,43 @@ TEST(ValidationTest, IntegerText)
 }
 
 } // namespace
+
+// A refused input names its control and what the control takes, for the window to point at.
+TEST(ValidationTest, EachRefusalNamesItsInput)
+{
+    struct TNamed
+    {
+        std::vector<std::pair<const char16_t *, const char16_t *>> values;
+        std::vector<int> papers;
+        const char16_t *input;
+        const char16_t *hint;
+    };
+    // clang-format off
+    const TNamed cases[] = {
+        {{{u"Edit1", u"0"}}, {}, u"Edit1", u"больше 0"},
+        {{{u"Edit7", u"x"}}, {}, u"Edit7", u"не меньше 0"},
+        {{{u"Edit8", u"101"}}, {}, u"Edit8", u"от 0 до 100"},
+        {{{u"Edit31", u"1"}}, {}, u"Edit31", u"больше 0 и меньше 1"},
+        {{{u"RadioGroup11", u"1"}, {u"Edit31", u"0.5"}}, {}, u"Edit31", u"больше 0.5"},
+        {{{u"Edit12", u"-2"}}, {}, u"Edit12", u"целое, не меньше -1"},
+        {{{u"Edit34", u"26"}}, {}, u"Edit18", u"слоёв в штабеле от 1 до 255"},
+        {{{u"CheckBox7", u"1"}, {u"Edit5", u"200"}, {u"Edit34", u"2"}}, {}, u"Edit5", u"слоёв в штабеле от 1 до 255"},
+        {{{u"RadioGroup3", u"3"}}, {}, u"RadioGroup3", u""},
+        {{{u"CheckBox8", u"1"}, {u"Edit16", u"Т23"}}, {}, u"Edit16", u"Т-23x: Т-231, Т-232, Т-233"},
+        {{{u"PalletB", u"0"}}, {}, u"PalletBEdit", u"больше 0"},
+        {{{u"CheckBox3", u"1"}}, {30}, u"DBGrid1", u""},
+    };
+    // clang-format on
+    for (const TNamed &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.input).toStdString());
+        TTestEngine t;
+        setInputs(t, c.papers, c.values);
+        try {
+            ValidateInputs(t.Engine, false);
+            ADD_FAILURE() << "passed";
+        } catch (const EInvalidInput &e) {
+            EXPECT_EQ(e.input(), QString::fromUtf16(c.input));
+            EXPECT_EQ(e.hint(), QString::fromUtf16(c.hint));
+        }
+    }
+}

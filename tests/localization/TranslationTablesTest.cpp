@@ -159,8 +159,11 @@ TEST(TranslationTables, EveryDesignTextHasAnEntry)
         texts << page.Caption;
     for (const TDesignControl &c : DesignControls())
         texts << c.Group << c.Caption << c.Items << c.Hint;
-    for (const TDesignColumn &column : SavedBoxColumns() + PriceColumns())
+    for (const TDesignColumn &column : SavedBoxColumns() + PriceColumns() + PaperFieldColumns()) {
         texts << column.Title;
+        for (const auto &[code, word] : column.ValueTitles)
+            texts << word;
+    }
 
     for (const QString &t : texts)
         if (hasCyrillic(t) || LanguageNames().contains(t)) {
@@ -169,17 +172,19 @@ TEST(TranslationTables, EveryDesignTextHasAnEntry)
 }
 
 // The titles, values, status texts, verdict and warnings the calculation flow hands on for
-// translation: every Russian literal of their sources (adjacent literals joined) except the
-// failure prefixes, which are shown as written.
+// translation, and the texts the window writes itself (the banner, the verdict's notes, the
+// saved boxes' messages, the column menu): every Russian literal of their sources (adjacent
+// literals joined) except the failure prefixes, which are shown as written.
 TEST(TranslationTables, EveryResultTextOfTheCalculationFlowHasAnEntry)
 {
     static const QRegularExpression literal(u"((?:u\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)_s"_s);
     static const QRegularExpression part(u"u\"((?:[^\"\\\\]|\\\\.)*)\""_s);
     const QString seriesPrefix = CalculationFailurePrefix(true);
     const QString singlePrefix = CalculationFailurePrefix(false);
-    for (const char *unit : {"StressCalcFlow.cpp", "StressVerdict.cpp"}) {
+    for (const char *unit : {"automation/StressCalcFlow.cpp", "automation/StressVerdict.cpp", "app/StressBanner.cpp",
+                             "app/StressVerdictView.cpp", "app/StressMainStore.cpp", "app/StressColumns.cpp"}) {
         SCOPED_TRACE(unit);
-        QFile source(QStringLiteral(TEST_SOURCE_DIR "/../../automation/") + QLatin1StringView(unit));
+        QFile source(QStringLiteral(TEST_SOURCE_DIR "/../../") + QLatin1StringView(unit));
         ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString code = QString::fromUtf8(source.readAll());
         int checked = 0;
@@ -192,6 +197,6 @@ TEST(TranslationTables, EveryResultTextOfTheCalculationFlowHasAnEntry)
             EXPECT_TRUE(hasKey(text)) << text.toStdString();
             ++checked;
         }
-        EXPECT_GT(checked, 15); // the scan still finds the row titles and the verdict texts
+        EXPECT_GT(checked, 0); // the scan still finds the unit's texts
     }
 }

@@ -6,8 +6,9 @@
 Every state is a random set of inputs within (and now and then just outside) their ranges:
 three- and five-layer board, the direct and the inverse task, composition mode on a paper
 catalogue with ring crush, SCT and their spreads, both GOST editions. Each state runs as
-`calc`, `series` (a random seed; spreads drawn too), `report` and a few `op` calls; the batch
-gets one file of random box documents, good and bad. Standard output, standard error and the
+`calc`, `series` (a random seed; spreads drawn too), `report`, `grades` (now and then with a
+grade's series) and a few `op` calls; the batch gets one file of random box documents, good and
+bad, some asking for the board choice. Standard output, standard error and the
 exit status must agree; a few states also write a PDF report whose bytes must agree.
 Ends with status 1 and the first differences when anything differs.
 """
@@ -177,6 +178,10 @@ def box_document(rng):
         doc["corvane"] = corvane
     if rng.random() < 0.2:
         doc["mark"] = rng.choice(GRADES)
+    if rng.random() < 0.1:
+        doc["chooseGrade"] = True
+        if rng.random() < 0.5:
+            doc["requiredMarginPercent"] = round(rng.uniform(0, 30), 1)
     return json.dumps(doc, ensure_ascii=rng.random() < 0.5)
 
 
@@ -234,6 +239,11 @@ def main():
             if kind != "inverse":
                 c.check(["series", "--seed", seed] + options)
             c.check(["report", "--time", TIME] + options + (["--series", "--seed", seed] if rng.random() < 0.3 else []))
+            if kind != "inverse" and rng.random() < 0.5:
+                grades = ["grades", "--margin", number(rng, 0, 40)] + options
+                if rng.random() < 0.3:
+                    grades += ["--series", rng.choice(THREE_LAYER_GRADES[:-1] + FIVE_LAYER_GRADES[:-1]), "--seed", seed]
+                c.check(grades)
             for call in op_calls(rng, options):
                 c.check(call)
             if i % 50 == 0:
@@ -244,7 +254,7 @@ def main():
         print(file=sys.stderr)
         lines = "\n".join(box_document(rng) for _ in range(args.batch)) + "\n"
         c.check(["batch"] + user_dir, stdin=lines.encode())
-        c.check(["batch", "--set", "GostLoadEdition=2014", "--set", "Edit24=0.3"] + user_dir,
+        c.check(["batch", "--set", "GostLoadEdition=2014", "--set", "Edit24=0.3", "--margin", "12"] + user_dir,
                 stdin=lines.encode())
         c.check(["batch", "--data", data_dir, "--set", "CheckBox3=1", "--select", "30,79,106"] + user_dir,
                 stdin=lines.encode())

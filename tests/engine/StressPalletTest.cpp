@@ -195,8 +195,7 @@ TEST(PalletLayerPattern, DocumentedPatternsBlockByBlock)
         EXPECT_EQ(p.Rows, qint64(rows));
         EXPECT_EQ(p.Rows, c.rows);
         EXPECT_EQ(p.RowBoxes * p.Rows + p.CrossRows * p.CrossRowBoxes + p.EndColumns * p.EndColumnBoxes, p.Boxes);
-        if (p.Rows > 0)
-            EXPECT_EQ(p.RowBoxes, c.rowBoxes);
+        EXPECT_EQ(p.RowBoxes, c.rowBoxes);
         EXPECT_EQ(p.CrossRows, c.crossRows);
         EXPECT_EQ(p.CrossRowBoxes, c.crossRowBoxes);
         EXPECT_EQ(p.EndColumns * p.EndColumnBoxes, c.endColumns * c.endColumnBoxes);

@@ -202,6 +202,16 @@ double TLayerPattern::AreaShare() const
     return pallet > 0 ? double(Boxes) * BoxL * BoxW / pallet : 0;
 }
 
+QList<TBoxPlacement> TLayerPattern::FrontRow() const
+{
+    QList<TBoxPlacement> row;
+    for (const TBoxPlacement &box : Placements)
+        if (box.Y == 0)
+            row.append(box);
+    std::sort(row.begin(), row.end(), [](const TBoxPlacement &a, const TBoxPlacement &b) { return a.X < b.X; });
+    return row;
+}
+
 TLayerPattern PalletLayerPattern(double palletL, double palletB, double boxL, double boxW)
 {
     TLayerPattern p;

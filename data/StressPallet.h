@@ -58,6 +58,8 @@ struct TLayerPattern
 
     // The share of the pallet area the boxes cover, 0 to 1.
     double AreaShare() const;
+    // The boxes seen from the pallet's front edge (y = 0), along the pallet length.
+    QList<TBoxPlacement> FrontRow() const;
 };
 TLayerPattern PalletLayerPattern(double palletL, double palletB, double boxL, double boxW);
 

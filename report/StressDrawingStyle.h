@@ -1,0 +1,18 @@
+#pragma once
+
+// The font and colours a drawing is painted with: the window passes its own (palette and
+// font), files take the report's (Liberation Sans on white).
+
+#include <QColor>
+#include <QFont>
+
+struct TDrawingStyle
+{
+    QFont Font;                    // the base font; titles and notes are scaled from it
+    QColor Base = Qt::white;       // background
+    QColor Text = QColor(0x1f, 0x29, 0x37);
+    QColor Frame = QColor(0xa0, 0xa4, 0xa8); // the border around a drawing
+};
+
+// The style of drawings in files (report, picture): Liberation Sans at `points`, on white.
+TDrawingStyle FileDrawingStyle(double points = 9);

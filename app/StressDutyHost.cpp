@@ -7,6 +7,7 @@
 #include "StressMain.h"
 #include "StressMenus.h"
 #include "StressPaths.h"
+#include "StressReport.h"
 
 #include <QAction>
 #include <QDir>
@@ -144,6 +145,10 @@ void StartWindowDuty(TFStackingStrength &w)
         watcher->Calculate = [&w](const QString &request) {
             w.ApplyBoxInput(request);
             return w.CalculationReport();
+        };
+        // In the form the window's report has, with the drawings of the request just calculated.
+        watcher->WriteReport = [&w](const QStringList &lines, const QString &fileName) {
+            SaveReport(TReportDocument{lines, w.LastDrawings}, fileName, w.ReportFormat);
         };
         watcher->MayPoll = [&w] { return !w.ModalDialogOpen(); };
         watcher->OnError = [&w](const QString &text) { ShowDutyError(w, text); };

@@ -28,6 +28,7 @@
 #include "StressSeries.h"
 #include "StressSettings.h"
 #include "StressSplash.h"
+#include "StressStackPage.h"
 #include "StressStoreEdits.h"
 #include "StressTranslateForm.h"
 #include "StressVerdictView.h"
@@ -110,6 +111,7 @@ void TFStackingStrength::FormActivate()
     SetBoxText(PalletLEdit, NumberText(Engine->PalletL));
     SetBoxText(PalletBEdit, NumberText(Engine->PalletB));
     Menus = BuildMenus(this);
+    BuildReportFormatMenu();
     BuildTray();
     BindGrids();
     ConnectHandlers();
@@ -414,6 +416,7 @@ void TFStackingStrength::LoadSettings()
     ui.GostLoadEdition = GostLoadEdition;
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.ReportFormat = ReportFormat;
     ApplySettings(ini, *Engine, ui);
     for (int i = 1; i <= 11; ++i) {
         const QString name = u"RadioGroup"_s + QString::number(i);
@@ -424,6 +427,8 @@ void TFStackingStrength::LoadSettings()
 
     GostLoadEdition = ui.GostLoadEdition;
     CheckGostEdition(Menus, GostLoadEdition);
+    ReportFormat = ui.ReportFormat;
+    CheckReportFormat(ReportFormatMenu, ReportFormat);
     SetLanguage(ui.Language);
     RetranslateRuntimeTexts();
     TranslateForm(this);
@@ -448,6 +453,7 @@ void TFStackingStrength::SaveSettings()
     ui.Language = CurrentLanguage();
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.ReportFormat = ReportFormat;
     StoreSettings(*Engine, ui, ini);
     ini.save(FPaths.SettingsFile());
 }
@@ -541,6 +547,7 @@ void TFStackingStrength::RetranslateRuntimeTexts()
     if (Tray)
         Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
     Footer->Verdict->Retranslate();
+    FindStackPage(this)->View->Retranslate();
     // The results list keeps its values; its row titles follow the language.
     if (ResultRows.size() == ResultList->rowCount()) {
         for (int r = 0; r < ResultList->rowCount(); ++r)
@@ -662,35 +669,6 @@ void TFStackingStrength::PasteBoxSizes(const QString &text)
 // =======================================================================================
 // Entry points for the rest of the program
 
-void TFStackingStrength::BuildReport(bool series, qint32 seed)
-{
-    // The engine's slots hold the inputs as the calculation took them; corvane-cli and the
-    // duty mode build their reports from the same input.
-    TReportInput input;
-    input.Engine = Engine.get();
-    input.PalletLText = PalletLEdit->text();
-    input.PalletBText = PalletBEdit->text();
-    input.GostLoadEdition = GostLoadEdition;
-    input.Series = series;
-    input.Seed = seed;
-    input.Rows = ResultRows;
-    input.Verdict = Footer->Verdict->Verdict();
-    input.Warnings = Footer->Verdict->Warnings();
-    input.Time = Now();
-    LastReport = BuildReportLines(input);
-}
-
-void TFStackingStrength::Button8Click()
-{
-    const TReportSaveOutcome outcome = SaveAndOpenReport(
-        LastReport, FPaths.ReportsDir(), [this](const QString &fileName) { return OpenDocument(fileName); },
-        [this] { return Now(); });
-    if (!outcome.Information.isEmpty())
-        ShowMessage(QMessageBox::Information, outcome.Information);
-    if (!outcome.Error.isEmpty())
-        ShowMessage(QMessageBox::Critical, outcome.Error);
-}
-
 QDateTime TFStackingStrength::Now() const
 {
     return FOptions.Clock ? FOptions.Clock() : QDateTime::currentDateTime();
@@ -723,10 +701,6 @@ void TFStackingStrength::StartDuty()
     StartWindowDuty(*this);
 }
 
-QString TFStackingStrength::CalculationReport() const
-{
-    return ::CalculationReport(LastReport);
-}
 
 // =======================================================================================
 // Messages

@@ -119,11 +119,14 @@ void writeNewFile(const QString &target, const QByteArray &bytes)
     commitNewFile(temporary, target);
 }
 
-void writeNewReport(const QString &target, const QStringList &lines)
+void writeNewReport(const QString &target, const QStringList &lines, const TDutyReportWriter &write)
 {
     const QString temporary = temporaryName(target);
     try {
-        SaveReportPdf(lines, temporary);
+        if (write)
+            write(lines, temporary);
+        else
+            SaveReportPdf(lines, temporary);
     } catch (...) {
         QFile::remove(temporary);
         throw;
@@ -480,7 +483,7 @@ void TDutyWatcher::Poll()
         QStringList lines = QString(report).replace(u"\r\n"_s, u"\n"_s).split(u'\n');
         if (lines.size() > 1 && lines.last().isEmpty())
             lines.removeLast(); // the break after the last line
-        writeNewReport(reportDir + base + u".pdf"_s, lines);
+        writeNewReport(reportDir + base + u".pdf"_s, lines, WriteReport);
         outcome.Report = reportDir + base + u".pdf"_s;
 
         if (Settings.MoveSource) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
@@ -60,6 +61,7 @@ struct TDutyOutcome
 using TDutyCalculate = std::function<QString(const QString &request)>;
 using TDutyError = std::function<void(const QString &messageText)>;
 using TDutyProcessed = std::function<void(const TDutyOutcome &outcome)>;
+using TDutyReportWriter = std::function<void(const QStringList &lines, const QString &fileName)>;
 
 // Watches one folder for a request file of a fixed name, calculates each request through
 // Calculate, writes the report as a PDF file and archives or deletes the request. Lives on
@@ -101,6 +103,9 @@ public:
     // Takes the request's JSON text, returns the report text (lines joined with line
     // breaks). Its failures suspend duty with their message.
     TDutyCalculate Calculate;
+    // Writes the report lines of the request just calculated as the named PDF file; not set:
+    // SaveReportPdf. The owner writes the report form it has chosen, with its drawings.
+    TDutyReportWriter WriteReport;
     // Told "Дежурство приостановлено: " and the reason when a failure stops duty. Delivered
     // through the owner's event loop after the poll has returned, so it may show a modal box.
     TDutyError OnError;

@@ -29,11 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The report text of one request: the same lines the window's report holds.
-QString dutyReportText(const TStressEngine &engine, const TCalcFlowOptions &flow, const TCalcFlowResult &result)
-{
-    return CalculationReport(BuildReportLines(ReportInputFor(engine, flow, result, QDateTime::currentDateTime())));
-}
 
 // `result`: the calculation of the request, when it ran.
 QByteArray outcomeJson(const TDutyOutcome &outcome, const TCalcFlowResult *result)
@@ -82,13 +77,17 @@ int runDuty(const QStringList &arguments)
         QStringList args = arguments;
         const bool once = args.removeAll(u"--once"_s) > 0;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions options = ParseStateOptions(args, {u"--language"_s, u"--base"_s}, taken);
+        const TCliStateOptions options =
+            ParseStateOptions(args, {u"--language"_s, u"--base"_s, u"--pdf-format"_s}, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
         QString base = QCoreApplication::applicationDirPath();
+        std::optional<TReportFormat> format;
         for (const auto &[name, value] : taken) {
             if (name == u"--base") {
                 base = value;
+            } else if (name == u"--pdf-format") {
+                format = ReadPdfFormat(value);
             } else {
                 if (!LanguageCodes().contains(value, Qt::CaseInsensitive))
                     throw TUsageError(u"--language: one of "_s + LanguageCodes().join(u", "_s) + u" expected"_s);
@@ -97,6 +96,7 @@ int runDuty(const QStringList &arguments)
         }
 
         TCliSession session(options);
+        const TReportFormat reportFormat = format.value_or(session.Interface.ReportFormat);
         TIniFile ini;
         if (!options.SettingsFile.isEmpty())
             ini = TIniFile::load(options.SettingsFile);
@@ -114,6 +114,7 @@ int runDuty(const QStringList &arguments)
         // For the kill test: stop right after the claim so that it can be killed there.
         const bool stopAfterClaim = qEnvironmentVariableIsSet("CORVANE_DUTY_STOP_AFTER_CLAIM");
         std::optional<TCalcFlowResult> calculated; // of the request at hand
+        TReportDrawings drawings;                  // of its report
         watcher.Calculate = [&](const QString &request) {
             if (stopAfterClaim)
                 ::raise(SIGSTOP);
@@ -122,7 +123,14 @@ int runDuty(const QStringList &arguments)
             ParseBoxInput(request, input);
             ApplyBoxInputValues(input, session.Engine);
             calculated = RunCalculationFlow(session.Engine, flow);
-            return dutyReportText(session.Engine, flow, *calculated);
+            drawings = reportFormat == TReportFormat::Text ? ReportDrawingsFor(session.Engine, *calculated, false)
+                                                           : TReportDrawings();
+            // the same lines the window's report holds
+            return CalculationReport(
+                BuildReportLines(ReportInputFor(session.Engine, flow, *calculated, QDateTime::currentDateTime())));
+        };
+        watcher.WriteReport = [&](const QStringList &lines, const QString &fileName) {
+            SaveReport(TReportDocument{lines, drawings}, fileName, reportFormat);
         };
         QString suspension;
         watcher.OnError = [&](const QString &message) {
@@ -165,10 +173,11 @@ int runDuty(const QStringList &arguments)
 
 const CliRegistration registration{
     u"duty"_s,
-    u"duty    [STATE] [--base DIR] [--language CODE] [--once]\n"
+    u"duty    [STATE] [--base DIR] [--language CODE] [--pdf-format text|picture] [--once]\n"
     u"          watch the folder of the [Duty] section of --settings (folders relative to\n"
     u"          --base, default the program folder); one JSON line per request; exit 1 when\n"
-    u"          duty is suspended, 2 for bad settings"_s,
+    u"          duty is suspended, 2 for bad settings; the reports in the form of --pdf-format,\n"
+    u"          else of the settings' [Interface] ReportFormat"_s,
     u"watch a folder for box requests and answer each with a PDF report, as Corvane's duty mode"_s,
     &runDuty};
 

@@ -2,10 +2,11 @@
 
 using namespace Qt::StringLiterals;
 
-TDrawingStyle FileDrawingStyle(double points)
+TDrawingStyle FileDrawingStyle(int pixels)
 {
     TDrawingStyle style;
     style.Font = QFont(u"Liberation Sans"_s);
-    style.Font.setPointSizeF(points);
+    style.Font.setPixelSize(pixels);
+    style.Font.setHintingPreference(QFont::PreferNoHinting);
     return style;
 }

@@ -14,5 +14,7 @@ struct TDrawingStyle
     QColor Frame = QColor(0xa0, 0xa4, 0xa8); // the border around a drawing
 };
 
-// The style of drawings in files (report, picture): Liberation Sans at `points`, on white.
-TDrawingStyle FileDrawingStyle(double points = 9);
+// The style of drawings in files (report, picture): Liberation Sans of `pixels` em height,
+// sized in pixels so that a drawing measures its text alike on every paint device (a page of
+// the PDF report, a picture, an SVG file).
+TDrawingStyle FileDrawingStyle(int pixels = 12);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "StressCalcFlow.h"
+#include "StressReportFormat.h"
+#include "StressTextPdf.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,7 +33,7 @@ struct TReportInput
     std::optional<TVerdict> Verdict; // the verdict of the calculation; none in the inverse task
     QList<TWarning> Warnings;       // its warnings
     QDateTime Time;                 // the calculation's local time, for the date line
-    QLocale Locale = QLocale::system(); // its short date and long time format
+    QLocale Locale = QLocale::system(); // its short date and long time format (the names follow the report's language)
 };
 
 // The report lines in the active language; the first line is the title, an empty line is a
@@ -47,6 +49,21 @@ TReportInput ReportInputFor(const TStressEngine &engine, const TCalcFlowOptions 
 QString ResultRowCaption(const TResultRow &row);
 QString ResultRowValue(const TResultRow &row);
 
+// A report as it is saved: its lines, and the drawings the text form adds after them.
+struct TReportDocument
+{
+    QStringList Lines;
+    TReportDrawings Drawings;
+};
+
+// The drawings of the calculation the flow has just run on the engine: its stack (none in the
+// inverse task) and, for a series, the spread of its trials as the page first shows it.
+TReportDrawings ReportDrawingsFor(const TStressEngine &engine, const TCalcFlowResult &result, bool series);
+
+// Writes the report in the chosen form: the picture form of the lines (SaveReportPdf, the
+// drawings left out) or the text form with the drawings (SaveTextReportPdf).
+void SaveReport(const TReportDocument &report, const QString &fileName, TReportFormat format);
+
 // The whole report as one text: every line followed by CR LF.
 QString CalculationReport(const QStringList &lines);
 
@@ -61,6 +78,9 @@ QString ReportFileStamp(const QDateTime &time);
 // Writes the lines with SaveReportPdf as "Corvane-<stamp>.pdf" in `folder` (created when
 // missing); when that name exists, "-1", "-2", ... go before ".pdf" until the name is free.
 // Returns the file path. File-system and writer failures propagate (EStressError).
+QString SaveReportToFolder(const TReportDocument &report, const QString &folder, TReportFormat format,
+                           const TReportClock &clock = {});
+// The picture form of the lines alone.
 QString SaveReportToFolder(const QStringList &lines, const QString &folder, const TReportClock &clock = {});
 
 // What the "Отчёт" button shows after SaveAndOpenReport.
@@ -75,5 +95,8 @@ struct TReportSaveOutcome
 // "Сначала выполните расчёт."; otherwise the file is saved into `folder` (the user folder's
 // "reports") and opened. A failed write puts the failure's message into Error; a file that
 // was written but could not be opened stays, and Error says so with its path.
+TReportSaveOutcome SaveAndOpenReport(const TReportDocument &report, const QString &folder, TReportFormat format,
+                                     const TReportOpener &open, const TReportClock &clock = {});
+// The picture form of the lines alone.
 TReportSaveOutcome SaveAndOpenReport(const QStringList &lines, const QString &folder, const TReportOpener &open,
                                      const TReportClock &clock = {});

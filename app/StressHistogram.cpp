@@ -45,11 +45,7 @@ QSize THistogram::sizeHint() const
 
 QSize THistogram::minimumSizeHint() const
 {
-    // Room for the title, the figures and the quantile labels above the plot, the value axis
-    // below it, and a plot as tall as its axis title written whole.
-    const QRect probe(0, 0, 1000, 1000);
-    const int margins = probe.height() - SpreadChartPlotRect(probe, FChart, font()).height();
-    return QSize(280, margins + fontMetrics().horizontalAdvance(Translate(u"Количество испытаний"_s)) + 8);
+    return QSize(280, 190);
 }
 
 QRect THistogram::PlotRect() const

@@ -37,8 +37,9 @@ TSeriesSpreadPage::TSeriesSpreadPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"SpreadPage"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 10, 14, 10);
-    layout->setSpacing(8);
+    // Tight around the charts: on a small screen the footer leaves the page little height.
+    layout->setContentsMargins(14, 6, 14, 6);
+    layout->setSpacing(5);
 
     // Which series: its trials, level and seed (the seed repeats it).
     auto *header = new QHBoxLayout;

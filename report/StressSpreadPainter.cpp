@@ -214,20 +214,30 @@ void PaintSpreadChart(QPainter &p, const QRect &area, const TSpreadChart &chart,
                    Qt::AlignRight | Qt::AlignVCenter, TickText(v, 0));
     }
     {
-        // the axis title, turned to read upwards
+        // The axis title, turned to read upwards, beside the plot: centred on it where it fits,
+        // else over the whole height left of the plot from the figures down (the quantile
+        // labels stand right of it); a low chart (a small screen) then gets a smaller title
+        // before the title is cut.
         p.save();
-        // A low chart (a small screen) gets a smaller title before the title is cut.
         const QString title = Translate(u"Количество испытаний"_s);
+        const int spanTop = titleRect.bottom() + 4 + smallMetrics.height() + 4;
+        const int spanBottom = area.bottom() - Pad;
         QFont axisFont = font;
-        while (QFontMetrics(axisFont).horizontalAdvance(title) > plot.height() && axisFont.pointSizeF() > 6.5)
-            axisFont.setPointSizeF(axisFont.pointSizeF() - 0.5);
+        const auto fits = [&](int length) { return QFontMetrics(axisFont).horizontalAdvance(title) <= length; };
+        int centre = plot.center().y();
+        int length = plot.height();
+        if (!fits(length)) {
+            centre = (spanTop + spanBottom) / 2;
+            length = spanBottom - spanTop;
+        }
+        for (int step = 0; step < 6 && !fits(length); ++step)
+            axisFont = scaled(axisFont, 0.93);
         const QFontMetrics fm(axisFont);
         p.setFont(axisFont);
         p.setPen(NoteColour);
-        p.translate(area.left() + Pad, plot.center().y());
+        p.translate(area.left() + Pad, centre);
         p.rotate(-90);
-        p.drawText(QRect(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter,
-                   fm.elidedText(title, Qt::ElideRight, plot.height()));
+        p.drawText(QRect(-length / 2, 0, length, fm.height()), Qt::AlignCenter, fm.elidedText(title, Qt::ElideRight, length));
         p.restore();
     }
 

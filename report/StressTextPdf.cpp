@@ -168,7 +168,8 @@ QByteArray BuildTextReportPdf(const QStringList &lines, const TReportDrawings &d
             DrawPagePlan(painter, page.Text);
             for (const TPlacedDrawing &drawing : page.Drawings) {
                 painter.save();
-                painter.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+                // As the window shows them, which keeps its layout in every language.
+                painter.setLayoutDirection(Qt::LeftToRight);
                 painter.translate(drawing.Box.topLeft());
                 painter.scale(DrawingScale, DrawingScale);
                 const QRect area(0, 0, int(drawing.Box.width() / DrawingScale), int(drawing.Box.height() / DrawingScale));

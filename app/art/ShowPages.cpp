@@ -3,7 +3,7 @@
 // screen for each page as page-<n>.png, or only the window with "window" as fourth argument.
 // A settings file given last is used as the window's own.
 // Usage: corvane_screens <output folder> [first page [last page [window|screen [settings.ini]]]]
-// Page 11, the spread page, is shown after a series.
+// Page 11, the spread page, and page 12, the stack, are shown after a series.
 
 #include "StressMain.h"
 

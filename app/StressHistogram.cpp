@@ -8,21 +8,8 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Decimals that show a figure of this size to about four significant digits.
-int figureDecimals(double size)
-{
-    if (!(size > 0) || !std::isfinite(size))
-        return 0;
-    return std::clamp(3 - int(std::floor(std::log10(size))), 0, 4);
-}
-
-} // namespace
 
 THistogram::THistogram(QWidget *parent) : QWidget(parent)
 {
@@ -83,7 +70,7 @@ bool THistogram::event(QEvent *event)
         const TSpread &spread = FChart.Spread;
         const TSpreadBin &bin = spread.Bins[b];
         const TAxisTicks ticks = AxisTicks(bin.Low, bin.High, 2);
-        const int decimals = spread.Discrete ? 0 : std::max(ticks.Decimals, figureDecimals(bin.High - bin.Low) - 2);
+        const int decimals = spread.Discrete ? 0 : std::max(ticks.Decimals, FigureDecimals(bin.High - bin.Low) - 2);
         QString range;
         if (spread.Discrete && bin.High - bin.Low <= 1)
             range = TickText((bin.Low + bin.High) / 2, 0);

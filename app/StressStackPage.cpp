@@ -52,7 +52,7 @@ QSize TStackView::sizeHint() const
 
 QSize TStackView::minimumSizeHint() const
 {
-    return QSize(560, 300);
+    return QSize(480, 220);
 }
 
 void TStackView::paintEvent(QPaintEvent *)

@@ -18,3 +18,6 @@ struct TDrawingStyle
 // sized in pixels so that a drawing measures its text alike on every paint device (a page of
 // the PDF report, a picture, an SVG file).
 TDrawingStyle FileDrawingStyle(int pixels = 12);
+
+// The font larger or smaller by `factor`, in points or pixels as it is given; bold or not.
+QFont ScaledFont(const QFont &font, double factor, bool bold = false);

@@ -25,25 +25,6 @@ const QColor NoteColour(0x5f, 0x66, 0x6e);
 constexpr int Pad = 10;
 constexpr int ChartSpacing = 12; // between the two charts of a series
 
-// Decimals that show a figure of this size to about four significant digits.
-int figureDecimals(double size)
-{
-    if (!(size > 0) || !std::isfinite(size))
-        return 0;
-    return std::clamp(3 - int(std::floor(std::log10(size))), 0, 4);
-}
-
-QFont scaled(const QFont &font, double factor, bool bold = false)
-{
-    QFont f = font;
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * factor);
-    else
-        f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * factor))));
-    f.setBold(bold);
-    return f;
-}
-
 struct TScale
 {
     double Low = 0, High = 1; // value range of the plot
@@ -87,7 +68,7 @@ QString quantileLabel(const TSpreadChart &chart, double alpha, const QString &va
 void drawQuantileLabel(QPainter &p, const QRect &area, const QFont &font, const QColor &base, double x, int bottom,
                        const QString &label, const QColor &colour)
 {
-    const QFont labelFont = scaled(font, 0.95, true);
+    const QFont labelFont = ScaledFont(font, 0.95, true);
     const QFontMetrics lm(labelFont);
     // beginning at the line, or ending there where the right is short
     const int w = lm.horizontalAdvance(label) + 12, h = lm.height() + 6;
@@ -118,8 +99,8 @@ QString SpreadChartUnit(const TSpreadChart &chart)
 
 QRect SpreadChartPlotRect(const QRect &area, const TSpreadChart &chart, const QFont &font)
 {
-    const QFontMetrics title(scaled(font, 1.1, true));
-    const QFontMetrics small(scaled(font, 0.92));
+    const QFontMetrics title(ScaledFont(font, 1.1, true));
+    const QFontMetrics small(ScaledFont(font, 0.92));
     const QFontMetrics fm(font);
     const TScale s = scaleOf(chart.Spread);
     const TAxisTicks y = AxisTicks(0, s.Top, 6, 1);
@@ -128,7 +109,7 @@ QRect SpreadChartPlotRect(const QRect &area, const TSpreadChart &chart, const QF
         tickWidth = std::max(tickWidth, small.horizontalAdvance(TickText(v, 0)));
     const int left = Pad + fm.height() + 6 + tickWidth + 8;
     // title, figures, then a line for each quantile's label above the plot
-    const QFontMetrics label(scaled(font, 0.95, true));
+    const QFontMetrics label(ScaledFont(font, 0.95, true));
     const int labels = chart.Spread.HasLowerQuantile ? 2 : 1;
     const int top = Pad + title.height() + 4 + small.height() + 8 + labels * (label.height() + 8);
     const int right = Pad + std::max(small.horizontalAdvance(SpreadChartUnit(chart)) + 8, 18);
@@ -156,8 +137,8 @@ void PaintSpreadChart(QPainter &p, const QRect &area, const TSpreadChart &chart,
     p.setBrush(Qt::NoBrush);
     p.drawRect(area.adjusted(0, 0, -1, -1));
 
-    const QFont titleFont = scaled(font, 1.1, true);
-    const QFont smallFont = scaled(font, 0.92);
+    const QFont titleFont = ScaledFont(font, 1.1, true);
+    const QFont smallFont = ScaledFont(font, 0.92);
     const QFontMetrics titleMetrics(titleFont), smallMetrics(smallFont);
     const int right = area.left() + area.width(); // one past the last column
 
@@ -182,7 +163,7 @@ void PaintSpreadChart(QPainter &p, const QRect &area, const TSpreadChart &chart,
     const QRect plot = SpreadChartPlotRect(area, chart, font);
     const QString unit = SpreadChartUnit(chart);
     {
-        const int decimals = spread.Discrete ? 2 : figureDecimals(std::max(std::abs(spread.Mean), spread.Deviation));
+        const int decimals = spread.Discrete ? 2 : FigureDecimals(std::max(std::abs(spread.Mean), spread.Deviation));
         const int rangeDecimals = spread.Discrete ? 0 : decimals;
         const QString sep = u"   "_s;
         const QString figures = u"N = "_s + QString::number(spread.Total) + sep + Translate(u"среднее"_s) + u' '
@@ -231,7 +212,7 @@ void PaintSpreadChart(QPainter &p, const QRect &area, const TSpreadChart &chart,
             length = spanBottom - spanTop;
         }
         for (int step = 0; step < 6 && !fits(length); ++step)
-            axisFont = scaled(axisFont, 0.93);
+            axisFont = ScaledFont(axisFont, 0.93);
         const QFontMetrics fm(axisFont);
         p.setFont(axisFont);
         p.setPen(NoteColour);
@@ -307,7 +288,7 @@ void PaintSpreadChart(QPainter &p, const QRect &area, const TSpreadChart &chart,
     // The quantiles: dashed lines up to their labels. The reported one's label stands on the
     // upper label line, the lower quantile's just above the plot.
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QFontMetrics labelMetrics(scaled(font, 0.95, true));
+    const QFontMetrics labelMetrics(ScaledFont(font, 0.95, true));
     const int labelHeight = labelMetrics.height() + 6;
     const int upperLabelBottom = plot.top() - 4 - (spread.HasLowerQuantile ? labelHeight + 2 : 0);
     p.setPen(QPen(QuantileColour, 2, Qt::DashLine));

@@ -43,17 +43,6 @@ QString lengthText(double mm)
     return NumberText(RoundToStep(mm, 0.1));
 }
 
-QFont resized(const QFont &font, double factor, bool bold = false)
-{
-    QFont f = font;
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * factor);
-    else
-        f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * factor))));
-    f.setBold(bold);
-    return f;
-}
-
 // Colours of the bottom box: held, failed, or not judged (no verdict or no force).
 struct TVerdictColours
 {
@@ -114,8 +103,8 @@ TPanels panelsOf(const QRectF &inner, double gap)
 // A title in bold and a note below it; returns the space left under them.
 QRectF headed(QPainter &p, const QRectF &panel, const TDrawingStyle &style, const QString &title, const QString &note)
 {
-    const QFont titleFont = resized(style.Font, 1.05, true);
-    const QFont noteFont = resized(style.Font, 0.92);
+    const QFont titleFont = ScaledFont(style.Font, 1.05, true);
+    const QFont noteFont = ScaledFont(style.Font, 0.92);
     p.setFont(titleFont);
     p.setPen(style.Text);
     const QFontMetricsF tm(titleFont), nm(noteFont);
@@ -166,7 +155,7 @@ void paintTopView(QPainter &p, const QRectF &panel, const TStackPlan &plan, cons
     const QRectF room = headed(p, panel, style, filled(u"Слой на поддоне (вид сверху)"_s),
                                filled(u"Ящиков в слое: %1; занято %2 % площади поддона"_s,
                                       {QString::number(layer.Boxes), NumberText(RoundToStep(layer.AreaShare() * 100, 0.1))}));
-    const QFont small = resized(style.Font, 0.9);
+    const QFont small = ScaledFont(style.Font, 0.9);
     const QFontMetricsF sm(small);
 
     // the legend of the blocks under the drawing
@@ -248,7 +237,7 @@ void paintSideView(QPainter &p, const QRectF &panel, const TStackPlan &plan, con
                                filled(u"Слоёв: %1 × поддонов: %2; высота %3 мм"_s,
                                       {QString::number(stack.LayersPerPallet), QString::number(stack.Pallets),
                                        lengthText(plan.StackHeightMm)}));
-    const QFont small = resized(style.Font, 0.9);
+    const QFont small = ScaledFont(style.Font, 0.9);
     const QFontMetricsF sm(small);
     const TVerdictColours colours = verdictColours(plan);
 
@@ -335,7 +324,7 @@ void paintSideView(QPainter &p, const QRectF &panel, const TStackPlan &plan, con
         p.setPen(QPen(colours.Ink, 0));
         const QPointF anchor(bottomBox.center().x(), bottomBox.bottom());
         p.drawLine(anchor, QPointF(anchor.x(), text.top() - 2));
-        p.setFont(resized(small, 1.0, true));
+        p.setFont(ScaledFont(small, 1.0, true));
         p.drawText(text, Qt::AlignLeft | Qt::TextWordWrap, boxText);
         p.restore();
     }
@@ -347,7 +336,7 @@ void paintFigures(QPainter &p, const QRectF &panel, const TStackPlan &plan, cons
     const bool rtl = p.layoutDirection() == Qt::RightToLeft;
     double top = panel.top();
     if (plan.Verdict) {
-        const QFont bold = resized(style.Font, 1.0, true);
+        const QFont bold = ScaledFont(style.Font, 1.0, true);
         p.setFont(bold);
         p.setPen(verdictColours(plan).Ink);
         top += drawWrapped(p, QRectF(panel.left(), top, panel.width(), panel.height() / 3), VerdictHeadline(*plan.Verdict),
@@ -358,8 +347,8 @@ void paintFigures(QPainter &p, const QRectF &panel, const TStackPlan &plan, cons
     const QStringList lines = StackFigureLines(plan);
     // smaller type where the panel is short
     for (int i = 0; i < 6 && QFontMetricsF(font).height() * 1.35 * lines.size() > panel.bottom() - top; ++i)
-        font = resized(font, 0.9);
-    const QFont valueFont = resized(font, 1.0, true);
+        font = ScaledFont(font, 0.9);
+    const QFont valueFont = ScaledFont(font, 1.0, true);
     const QFontMetricsF fm(font), vm(valueFont);
     const double row = fm.height() * 1.35;
     const int start = int(rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;

@@ -8,7 +8,9 @@
 #include "StressStackPage.h"
 #include "StressVerdictView.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +157,10 @@ TEST_F(WindowReport, TheStackPageAndTheTextForm)
     TFStackingStrength &again = Open();
     EXPECT_TRUE(again.ReportFormatMenu.Text->isChecked());
     EXPECT_EQ(again.ReportFormat, TReportFormat::Text);
+    again.Menus.LanguageItems.at(1)->trigger();
+    EXPECT_EQ(again.ReportFormatMenu.Menu->menuAction()->text(), u"Report format"_s);
+    EXPECT_EQ(again.ReportFormatMenu.Picture->text(), u"Page pictures"_s);
+    SetLanguage(u"ru"_s);
 }
 
 } // namespace

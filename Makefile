@@ -4,7 +4,8 @@
 # Hardening and packaging:
 #   make test-sanitize  the same tests in a second tree built with ASan and UBSan
 #   make fuzz           every libFuzzer harness of fuzz/ for FUZZ_SECONDS each (clang)
-#   make package        a Debian package in build/package/
+#   make package        the Debian package of debian/ in build/package/ (dpkg-buildpackage, tests
+#                       included; DEB_BUILD_OPTIONS=nocheck make package leaves them out)
 
 RELEASE_DIR  := build/release
 TEST_DIR     := build/test
@@ -20,11 +21,12 @@ bootstrap:
 	@scripts/bootstrap
 
 build-release: bootstrap
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF -DCORVANE_BENCH=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
+# The test tree builds the benchmarks too (bench/), so that they keep compiling.
 build-test: bootstrap
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TESTS=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TESTS=ON -DCORVANE_BENCH=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # Starts the window where a display is available; otherwise computes the default box headless.
@@ -56,11 +58,16 @@ fuzz:
 	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
 	$(SANITIZER_ENV) fuzz/run-fuzzers $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS)
 
-package: bootstrap
-	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF \
-	      -DCORVANE_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(PACKAGE_DIR) -j $(JOBS)
-	cd $(PACKAGE_DIR) && cpack -G DEB
+# dpkg-buildpackage writes the package beside the source tree, so it builds a copy of the
+# sources: the .deb lands in build/package/.
+package:
+	@scripts/bootstrap package
+	rm -rf $(PACKAGE_DIR)
+	mkdir -p $(PACKAGE_DIR)/source
+	tar -c --exclude=./build --exclude='./build-*' --exclude=./.git --exclude=./obj-corvane . \
+	    | tar -x -C $(PACKAGE_DIR)/source
+	cd $(PACKAGE_DIR)/source && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	@ls $(PACKAGE_DIR)/*.deb
 
 clean:
 	rm -rf build

@@ -2,6 +2,7 @@
 //
 // One copy runs per user: a later start hands its box request to the running copy and ends.
 //   corvane [--standby] [--json FILE|JSON | --json=FILE|JSON | FILE|JSON]
+//   corvane --help | --version
 
 #include "StressCommandLine.h"
 #include "StressErrors.h"
@@ -25,6 +26,9 @@ int main(int argc, char **argv)
     // Read before Qt takes its own options (-style, -platform, ...) away: here they may as
     // well be file names.
     const QStringList arguments = StartArguments(argc, argv);
+    // Answered without a display: no application object yet.
+    if (const TInfoOption info = RequestedInfo(arguments, {u"--json"_s}); info != TInfoOption::None)
+        return AnswerInfoOption(info, "corvane", StartUsageText());
     QApplication app(argc, argv);
     // The per-user folders (the user folder of an installed program) take these names.
     QCoreApplication::setOrganizationName(u"Quillon"_s);
@@ -48,16 +52,22 @@ int main(int argc, char **argv)
         return 1;
     }
     // Caught from here on (a copy that only hands its box over keeps the default action): a
-    // logout during start-up waits in the pipe until the window can close as "Выход" does.
+    // logout during start-up closes any box at once and waits until the window can close as
+    // "Выход" does.
     TTerminationSignals termination;
     std::unique_ptr<TFStackingStrength> window;
-    bool terminationPending = false; // a signal read while the splash is up, before the window
-    QObject::connect(&termination, &TTerminationSignals::Received, &app, [&window, &terminationPending](int) {
-        if (window)
-            window->ExitClick();
-        else
-            terminationPending = true;
-    });
+    bool running = false;            // the window's event loop runs
+    bool terminationPending = false; // a signal read during start-up (splash, start-up box)
+    QObject::connect(&termination, &TTerminationSignals::Received, &app,
+                     [&termination, &window, &running, &terminationPending](int) {
+                         termination.CloseModalBoxesFromNowOn();
+                         // Queued: a handler whose box was just closed finishes first.
+                         if (running)
+                             QMetaObject::invokeMethod(window.get(), &TFStackingStrength::ExitClick,
+                                                       Qt::QueuedConnection);
+                         else
+                             terminationPending = true;
+                     });
 
     if (!options.Standby)
         ShowSplash(true);
@@ -73,10 +83,6 @@ int main(int argc, char **argv)
     QObject::connect(window.get(), &TFStackingStrength::ClosedForGood, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    // A logout or a service stop closes the window as "Выход" does: inputs and tables saved.
-    // The signal is read in the event loop, so never in the middle of a duty request.
-    if (terminationPending)
-        QMetaObject::invokeMethod(window.get(), &TFStackingStrength::ExitClick, Qt::QueuedConnection);
     // The first status line tells test drivers that hand-offs and signals are taken from now on.
     MirrorStatusForTests(*window);
 
@@ -98,5 +104,10 @@ int main(int argc, char **argv)
     } else {
         window->show();
     }
+    // A logout or a service stop closes the window as "Выход" does: inputs and tables saved.
+    // The signal is read in the event loop, so never in the middle of a duty request.
+    if (terminationPending)
+        QMetaObject::invokeMethod(window.get(), &TFStackingStrength::ExitClick, Qt::QueuedConnection);
+    running = true;
     return QApplication::exec();
 }

@@ -17,37 +17,37 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class TBusyState
+TBusyState::TBusyState(TFStackingStrength &window) : FWindow(window)
 {
-public:
-    explicit TBusyState(TFStackingStrength &window) : FWindow(window)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        FWindow.Controls.Button(u"Button1"_s)->setEnabled(false);
-        FWindow.Controls.Button(u"Button9"_s)->setEnabled(false);
-        FWindow.ProgressBar1->setValue(0);
-    }
-    ~TBusyState()
-    {
-        QApplication::restoreOverrideCursor();
-        FWindow.Controls.Button(u"Button1"_s)->setEnabled(true);
-        FWindow.UpdateControlStates(); // decides about the series button
-    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FWindow.Controls.Button(u"Button1"_s)->setEnabled(false);
+    FWindow.Controls.Button(u"Button9"_s)->setEnabled(false);
+    FWindow.ProgressBar1->setValue(0);
+}
 
-private:
-    TFStackingStrength &FWindow;
-};
+TBusyState::~TBusyState()
+{
+    QApplication::restoreOverrideCursor();
+    FWindow.Controls.Button(u"Button1"_s)->setEnabled(true);
+    FWindow.UpdateControlStates(); // decides about the series button
+}
+
+TCalcFlowOptions WindowFlowOptions(const TFStackingStrength &window, bool series)
+{
+    TCalcFlowOptions options;
+    options.Series = series;
+    options.GostLoadEdition = window.GostLoadEdition;
+    options.PalletLText = window.PalletLEdit->text();
+    options.PalletBText = window.PalletBEdit->text();
+    return options;
+}
+
+namespace {
 
 void calculateAndShow(TFStackingStrength &w, bool series)
 {
     ControlsToSlots(w.Controls, *w.Engine);
-    TCalcFlowOptions options;
-    options.Series = series;
-    options.GostLoadEdition = w.GostLoadEdition;
-    options.PalletLText = w.PalletLEdit->text();
-    options.PalletBText = w.PalletBEdit->text();
+    const TCalcFlowOptions options = WindowFlowOptions(w, series);
 
     TBusyState busy(w);
     const TCalcFlowResult result = RunCalculationFlow(*w.Engine, options);

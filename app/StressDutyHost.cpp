@@ -128,27 +128,20 @@ void AddDutyItem(TFStackingStrength &w)
 
 } // namespace
 
-QString DutyBaseDir(const TProgramPaths &paths)
-{
-    const QFileInfo user(paths.UserDir);
-    const QString base = user.fileName() == u"userdata" ? user.absolutePath() : user.absoluteFilePath();
-    return ResolveDutyFolder(base, base);
-}
-
 void StartWindowDuty(TFStackingStrength &w)
 {
     if (!w.DutyWatcher) {
         auto *watcher = new TDutyWatcher(&w);
         watcher->setObjectName(u"DutyWatcher"_s);
-        watcher->BaseDir = DutyBaseDir(w.Paths());
+        watcher->BaseDir = w.Paths().DutyBaseDir();
         // A failure of the request or its calculation propagates: duty stops with its message.
         watcher->Calculate = [&w](const QString &request) {
             w.ApplyBoxInput(request);
             return w.CalculationReport();
         };
         // In the form the window's report has, with the drawings of the request just calculated.
-        watcher->WriteReport = [&w](const QStringList &lines, const QString &fileName) {
-            SaveReport(TReportDocument{lines, w.LastDrawings}, fileName, w.ReportFormat);
+        watcher->ReportBytes = [&w](const QStringList &lines) {
+            return ReportBytes(TReportDocument{lines, w.LastDrawings}, w.ReportFormat);
         };
         watcher->MayPoll = [&w] { return !w.ModalDialogOpen(); };
         watcher->OnError = [&w](const QString &text) { ShowDutyError(w, text); };

@@ -8,13 +8,9 @@
 #include <QString>
 
 class TFStackingStrength;
-struct TProgramPaths;
 
-// The folder relative duty folders are taken against: the program folder when the user folder
-// "userdata" lies beside the program, else the user folder itself (an installed program,
-// whose folder is not the user's to write).
-QString DutyBaseDir(const TProgramPaths &paths);
-
+// Relative duty folders are taken against TProgramPaths::DutyBaseDir(), as corvane-cli duty
+// takes them by default.
 // Creates the watcher on the first call and applies the [Duty] settings of settings.ini (the
 // section and the default folders are created at the first start); then DutyMode is on and
 // the tray icon shows. Raises the settings' message (EInvalidArgument) or a settings file

@@ -15,6 +15,7 @@
 #include "StressDutyHost.h"
 #include "StressErrors.h"
 #include "StressFooter.h"
+#include "StressGradePage.h"
 #include "StressIniFile.h"
 #include "StressInputText.h"
 #include "StressJsonInput.h"
@@ -148,6 +149,8 @@ void TFStackingStrength::BuildLayout()
     layout->addWidget(TopBanner);
 
     PageControl1 = BuildPages(Controls, client);
+    GradePage = new TGradeChoicePage(*this, PageControl1);
+    PageControl1->addTab(GradePage, u"Подбор картона"_s);
     layout->addWidget(PageControl1, 1);
 
     Footer = new TFooter(Controls, client);
@@ -416,6 +419,7 @@ void TFStackingStrength::LoadSettings()
     ui.GostLoadEdition = GostLoadEdition;
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     ui.ReportFormat = ReportFormat;
     ApplySettings(ini, *Engine, ui);
     for (int i = 1; i <= 11; ++i) {
@@ -442,6 +446,7 @@ void TFStackingStrength::LoadSettings()
     const QScopedValueRollback loading(Loading, true);
     SetBoxText(PalletLEdit, ui.PalletLText);
     SetBoxText(PalletBEdit, ui.PalletBText);
+    SetBoxText(GradePage->RequiredMarginEdit, ui.RequiredMarginText);
 }
 
 void TFStackingStrength::SaveSettings()
@@ -453,6 +458,7 @@ void TFStackingStrength::SaveSettings()
     ui.Language = CurrentLanguage();
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
+    ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
     ui.ReportFormat = ReportFormat;
     StoreSettings(*Engine, ui, ini);
     ini.save(FPaths.SettingsFile());
@@ -615,8 +621,12 @@ void TFStackingStrength::ManualClick()
         ShowMessage(QMessageBox::Critical, Translate(u"Файл руководства не найден: "_s) + QDir::toNativeSeparators(manual));
         return;
     }
+    // The desktop may report success and still find no browser: the status line keeps the
+    // manual's place either way.
+    const QString place = QDir::toNativeSeparators(manual);
+    SetStatus(Translate(u"Руководство: "_s) + place);
     if (!OpenDocument(manual))
-        ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s));
+        ShowMessage(QMessageBox::Critical, Translate(u"Не удалось открыть руководство."_s) + u'\n' + place);
 }
 
 bool TFStackingStrength::OpenDocument(const QString &fileName)

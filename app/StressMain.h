@@ -34,6 +34,7 @@ class TDatasetModel;
 class TDiscoveryThread;
 class TDutyWatcher;
 class TFooter;
+class TGradeChoicePage;
 class TResultView;
 class TSeriesSpreadPage;
 class TStressData;
@@ -146,6 +147,7 @@ public:
     TBanner *TopBanner = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TFooter *Footer = nullptr;
+    TGradeChoicePage *GradePage = nullptr; // "Подбор картона"
     TResultView *ResultList = nullptr;
     QLineEdit *Edit37 = nullptr;       // status line
     QProgressBar *ProgressBar1 = nullptr;

@@ -3,7 +3,9 @@
 
 #include "StressMain.h"
 
+#include "StressCalculation.h"
 #include "StressFooter.h"
+#include "StressGradePage.h"
 #include "StressLocalization.h"
 #include "StressReport.h"
 #include "StressVerdictView.h"
@@ -28,6 +30,7 @@ void TFStackingStrength::BuildReport(bool series, qint32 seed)
     input.Rows = ResultRows;
     input.Verdict = Footer->Verdict->Verdict();
     input.Warnings = Footer->Verdict->Warnings();
+    input.GradeChoice = GradePage->ComparisonFor(*Engine, WindowFlowOptions(*this, series));
     input.Time = Now();
     LastReport = BuildReportLines(input);
 }

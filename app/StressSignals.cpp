@@ -1,6 +1,9 @@
 #include "StressSignals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -46,6 +49,35 @@ TTerminationSignals::~TTerminationSignals()
 {
     if (FNotifier)
         install(SIG_DFL);
+}
+
+void TTerminationSignals::CloseModalBoxesFromNowOn()
+{
+    CloseModalBoxes();
+    if (FBoxCloser)
+        return;
+    // A box shown later comes up in its own event loop, where this timer still fires.
+    FBoxCloser = new QTimer(this);
+    FBoxCloser->setInterval(50);
+    connect(FBoxCloser, &QTimer::timeout, this, [] { CloseModalBoxes(); });
+    FBoxCloser->start();
+}
+
+int CloseModalBoxes()
+{
+    int closed = 0;
+    QWidget *previous = nullptr;
+    while (QWidget *box = QApplication::activeModalWidget()) {
+        if (box == previous) // it refused to close: never loop on it
+            break;
+        previous = box;
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->reject();
+        else
+            box->close();
+        ++closed;
+    }
+    return closed;
 }
 
 void TTerminationSignals::readPipe()

@@ -7,6 +7,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QTimer;
 
 class TTerminationSignals : public QObject
 {
@@ -16,10 +17,19 @@ public:
     explicit TTerminationSignals(QObject *parent = nullptr);
     ~TTerminationSignals() override; // the default handlers return
 
+    // After the first signal: every modal box or dialog, open now or opened later (a start-up
+    // error box, a message in the middle of closing), is closed at once, so that no box keeps
+    // a logout or a service stop waiting. A closed box counts as cancelled.
+    void CloseModalBoxesFromNowOn();
+
 signals:
     void Received(int signal);
 
 private:
     void readPipe();
     QSocketNotifier *FNotifier = nullptr;
+    QTimer *FBoxCloser = nullptr;
 };
+
+// Closes every modal window that is open (dialogs are rejected); returns how many.
+int CloseModalBoxes();

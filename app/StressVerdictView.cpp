@@ -8,6 +8,22 @@
 
 using namespace Qt::StringLiterals;
 
+QColor VerdictForeground(bool pass)
+{
+    return pass ? QColor(0x1b, 0x5e, 0x20) : QColor(0xb7, 0x1c, 0x1c);
+}
+
+QColor VerdictBackground(bool pass)
+{
+    return pass ? QColor(0xe3, 0xf2, 0xe4) : QColor(0xfb, 0xe4, 0xe2);
+}
+
+QString VerdictStyleSheet(bool pass)
+{
+    return u"color: %1; background: %2; border-radius: 3px;"_s.arg(VerdictForeground(pass).name(),
+                                                                  VerdictBackground(pass).name());
+}
+
 TVerdictView::TVerdictView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"VerdictPanel"_s);
@@ -48,8 +64,7 @@ void TVerdictView::Retranslate()
     if (FVerdict) {
         Line->setText(VerdictHeadline(*FVerdict));
         Details->setText(VerdictFigures(*FVerdict) + u'\n' + VerdictStack(*FVerdict));
-        Line->setStyleSheet(FVerdict->Pass ? u"color: #1b5e20; background: #e3f2e4; border-radius: 3px;"_s
-                                           : u"color: #b71c1c; background: #fbe4e2; border-radius: 3px;"_s);
+        Line->setStyleSheet(VerdictStyleSheet(FVerdict->Pass));
     }
     QStringList lines;
     for (const TWarning &warning : std::as_const(FWarnings))

@@ -7,11 +7,19 @@
 
 #include "StressVerdict.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
+
+// The colours of "holds" (green) and "fails" (red), text and background, wherever a verdict
+// is shown.
+QColor VerdictForeground(bool pass);
+QColor VerdictBackground(bool pass);
+// A label's style sheet in those colours.
+QString VerdictStyleSheet(bool pass);
 
 class TVerdictView : public QWidget
 {

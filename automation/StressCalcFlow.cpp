@@ -107,7 +107,7 @@ QList<TResultRow> BuildResultRows(const TStressEngine &e, const TCalcFlowResult 
     add(u"Сумма колец, Н"_s, e.Label55.Caption, true);
     add(u"Марка картона"_s, e.Label64.Caption, false);
     add(u"Базовая композиция"_s, e.Label62.Caption, false);
-    if (e.RadioGroup6.ItemIndex != 0 || e.Label65.Caption.startsWith(u"0 "_s)) {
+    if (CostUnavailable(e)) {
         add(u"Стоимость"_s, u"Нет соответствующего тарифа или расчёт не предусмотрен исходным модулем"_s, true);
     } else {
         add(u"Стоимость ящика"_s, e.Label65.Caption, true);
@@ -115,6 +115,11 @@ QList<TResultRow> BuildResultRows(const TStressEngine &e, const TCalcFlowResult 
         add(u"Итого"_s, e.Label67.Caption, true);
     }
     return rows;
+}
+
+bool CostUnavailable(const TStressEngine &e)
+{
+    return e.RadioGroup6.ItemIndex != 0 || e.Label65.Caption.startsWith(u"0 "_s);
 }
 
 TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions &options)
@@ -128,7 +133,9 @@ TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions
 
     TCalcFlowResult result;
     result.Seed = RandSeed();
-    if (options.Series)
+    if (options.Series && !options.SeriesGrade.isEmpty())
+        engine.GradeStatistics(result.Seed, options.SeriesGrade);
+    else if (options.Series)
         engine.Statistics(result.Seed);
     else
         engine.Calculate();

@@ -29,6 +29,9 @@ struct TCalcFlowOptions
     int GostLoadEdition = 1990;  // 1990 or 2014: the edition of the GOST load row
     QString PalletLText;         // texts of the pallet size boxes
     QString PalletBText;
+    // A series for this board grade: the box's strength comes from the grade instead of from
+    // the load (TStressEngine::GradeStatistics); empty for the usual series.
+    QString SeriesGrade;
 };
 
 struct TCalcFlowResult
@@ -64,6 +67,10 @@ TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions
 // The result rows of the engine's last calculation (part of RunCalculationFlow).
 QList<TResultRow> BuildResultRows(const TStressEngine &engine, const TCalcFlowResult &gost,
                                   int gostLoadEdition);
+
+// The results list shows no box cost of the engine's last calculation: five-layer board, or
+// no price in the price table (a cost that shows as 0).
+bool CostUnavailable(const TStressEngine &engine);
 
 // The board type and flute height that go with a flute profile (RadioGroup3: 0 "В", 1 "С",
 // 2 "CE", 3 "CB"): five-layer board (RadioGroup6 item 1) for CE and CB, three-layer (item 0)

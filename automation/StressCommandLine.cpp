@@ -9,29 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Option names fold only ASCII letters: "--ſtandby" (long s) is a file name, not the option.
-bool StartsWithAsciiCaseless(const QString &text, QStringView prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i) {
-        char16_t a = text.at(i).unicode();
-        char16_t b = prefix.at(i).unicode();
-        if (a >= u'A' && a <= u'Z')
-            a = char16_t(a + (u'a' - u'A'));
-        if (b >= u'A' && b <= u'Z')
-            b = char16_t(b + (u'a' - u'A'));
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
-bool EqualsAsciiCaseless(const QString &text, QStringView option)
-{
-    return text.size() == option.size() && StartsWithAsciiCaseless(text, option);
-}
-
 bool IsSpaceOrControl(QChar c)
 {
     return c == u' ' || c.category() == QChar::Other_Control;
@@ -49,14 +26,6 @@ QString TrimSpacesAndControls(const QString &text)
 }
 
 } // namespace
-
-QStringList StartArguments(int argc, const char *const *argv)
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    return arguments;
-}
 
 TStartOptions ReadCommandLine(const QStringList &arguments, const QString &currentDir)
 {
@@ -90,4 +59,40 @@ TStartOptions ReadCommandLine(const QStringList &arguments, const QString &curre
     if (!options.Request.isEmpty() && !options.Request.startsWith(u'{'))
         options.Request = QDir(currentDir).absoluteFilePath(options.Request);
     return options;
+}
+
+QString StartUsageText()
+{
+    return u"Usage: corvane [--standby] [FILE | JSON | --json FILE|JSON | --json=FILE|JSON]\n"
+           "       corvane --help | --version\n"
+           "\n"
+           "Corvane (\"Предельная нагрузка\"): how much load a corrugated box carries in\n"
+           "a stack and which board it needs, the GOST 9142-90 and GOST 9142-2014 forces,\n"
+           "series of random trials and PDF reports. One copy runs per user: a later start\n"
+           "hands its box to the running window, which calculates it, and ends.\n"
+           "\n"
+           "  FILE, --json FILE   a box document (JSON) to calculate at start; a relative\n"
+           "                      path is taken from the current folder\n"
+           "  JSON, --json JSON   the box document's text itself, beginning with \"{\"\n"
+           "  --json=FILE|JSON    the same in one argument\n"
+           "  --standby           start hidden in duty mode: answer the box requests dropped\n"
+           "                      into the watched folder ([Duty] of settings.ini)\n"
+           "  --help              show this text and exit\n"
+           "  --version           show the version and exit\n"
+           "Option names are compared without regard to letter case.\n"
+           "\n"
+           "Files:\n"
+           "  ~/.local/share/Quillon/Corvane/  the user folder ($XDG_DATA_HOME/Quillon/\n"
+           "        Corvane): settings.ini, integrations.ini, the reference tables,\n"
+           "        reports/, integrations/ and the duty folders\n"
+           "        userdata/duty/{in,reports,archive}\n"
+           "  userdata/ beside the program    the user folder of a portable copy (create it\n"
+           "        to make one); data/ and help/ beside it are read too\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the window was closed, or the box was handed to the running copy\n"
+           "  1  a command-line error, a hand-off the running copy did not take, or a start\n"
+           "     that failed\n"
+           "\n"
+           "Without a display: corvane-cli (corvane-cli --help). Manual: man corvane.\n"_s;
 }

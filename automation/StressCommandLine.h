@@ -4,6 +4,8 @@
 // hidden in duty mode. Read from argv before the application object exists, because Qt takes
 // some arguments away (-style, -platform, ...) that may as well be file names here.
 
+#include "ProgramInfo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,6 @@ struct TStartOptions
     QString Request;      // empty, a JSON object text (first character "{") or an absolute path
     bool Standby = false; // start hidden in duty mode
 };
-
-// The arguments after the program path, as the operating system gave them; file names are
-// decoded the way Qt decodes file names (QFile::decodeName).
-QStringList StartArguments(int argc, const char *const *argv);
 
 // Reads the arguments (program path excluded), in order:
 //   "--standby"          Standby, may be repeated;
@@ -29,3 +27,6 @@ QStringList StartArguments(int argc, const char *const *argv);
 // control characters; unless it begins with "{" it is a path and is made absolute against
 // currentDir.
 TStartOptions ReadCommandLine(const QStringList &arguments, const QString &currentDir);
+
+// What "corvane --help" prints: the command line, the files and the exit status.
+QString StartUsageText();

@@ -1,235 +1,85 @@
 #include "StressDuty.h"
 
+#include "StressDutyFiles.h"
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressIniFile.h"
+#include "StressJsonInput.h"
 #include "StressPdf.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <ctime>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace DutyFiles;
 
 namespace {
 
 constexpr qint64 MaxRequestBytes = 1048576; // 1 MiB
-// Where no lease can tell whether a writer is still at work, a file changed this recently
-// is left for a later tick.
-constexpr qint64 QuietMilliseconds = 2000;
 
 const QString DutySection = u"Duty"_s;
 const QString SuspendedPrefix = u"Дежурство приостановлено: "_s;
 const QString KeptPrefix = u"Исходный JSON сохранён: "_s;
-
-QString fileError(int error, const QString &path)
-{
-    return qt_error_string(error) + u": "_s + path;
-}
+const QString AnsweredPrefix = u"Запрос рассчитан; отчёт и архивная копия будут завершены, когда дежурство возобновится: "_s;
 
 QByteArray nativeName(const QString &path)
 {
     return QFile::encodeName(path);
 }
 
-// Renames without ever replacing an existing file; 0 or the errno of the failure. File systems
-// without RENAME_NOREPLACE get a hard link and an unlink, which never replace either.
-int renameNoReplace(const QString &from, const QString &to)
+// The folder's path with every link resolved; a part that does not exist yet is taken as
+// written below its nearest existing parent.
+QString realFolderPath(const QString &folder)
 {
-    const QByteArray source = nativeName(from), target = nativeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (::link(source.constData(), target.constData()) != 0)
-        return errno;
-    if (::unlink(source.constData()) != 0) {
-        const int error = errno;
-        ::unlink(target.constData());
-        return error;
+    QString existing = QDir::cleanPath(folder);
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        const QString parent = info.path();
+        if (parent == existing)
+            return QDir::cleanPath(folder);
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + u'/' + rest;
+        existing = parent;
     }
-    return 0;
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath(rest.isEmpty() ? real : real + u'/' + rest);
 }
 
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Gives a complete, synced temporary file its final name, which must still be free; the
-// temporary file is gone afterwards in every case.
-void commitNewFile(const QString &temporary, const QString &target)
-{
-    if (const int error = renameNoReplace(temporary, target)) {
-        QFile::remove(temporary);
-        throw EDataError(fileError(error, target));
-    }
-    syncFolder(QFileInfo(target).absolutePath());
-}
-
-// The temporary name of a file being written: hidden, beside its final name.
-QString temporaryName(const QString &target)
-{
-    const QFileInfo info(target);
-    return info.absolutePath() + u"/."_s + info.fileName() + u".part"_s;
-}
-
-void writeNewFile(const QString &target, const QByteArray &bytes)
-{
-    const QString temporary = temporaryName(target);
-    const QByteArray name = nativeName(temporary);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw EDataError(fileError(errno, target));
-    int error = 0;
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            break;
-        }
-        done += n;
-    }
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    if (error) {
-        ::unlink(name.constData());
-        throw EDataError(fileError(error, target));
-    }
-    commitNewFile(temporary, target);
-}
-
-void writeNewReport(const QString &target, const QStringList &lines, const TDutyReportWriter &write)
-{
-    const QString temporary = temporaryName(target);
-    try {
-        if (write)
-            write(lines, temporary);
-        else
-            SaveReportPdf(lines, temporary);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
-    commitNewFile(temporary, target);
-}
-
-class TFileHandle
-{
-public:
-    TFileHandle() = default;
-    ~TFileHandle() { reset(); }
-    TFileHandle(const TFileHandle &) = delete;
-    TFileHandle &operator=(const TFileHandle &) = delete;
-    void reset(int fd = -1)
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        FFd = fd;
-    }
-    int fd() const { return FFd; }
-
-private:
-    int FFd = -1;
-};
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Opens a request read-only and takes its claim lock; -1 with errno when either fails
-// (EWOULDBLOCK: another watcher holds it).
-int openAndLock(const QString &path)
-{
-    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    // Locks that the file system cannot give (ENOLCK, EINVAL) leave the rename as the claim.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        errno = EWOULDBLOCK;
-        return -1;
-    }
-    return fd;
-}
-
-enum class TWriterState { None, Writing };
-
-// Whether another process still holds the file open for writing. A read lease is refused
-// exactly then; where no lease can be taken (another user's file, a network file system) a
-// file changed in the last 2 s counts as being written. A lease taken stays until
-// releaseLease: a writer that opens the file meanwhile waits for it. The lease-break signal
-// is SIGURG, ignored by default, so that such an open never ends this process.
-TWriterState probeWriters(int fd, const struct stat &st)
-{
-    if (::fcntl(fd, F_SETSIG, SIGURG) == 0) {
-        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
-            return TWriterState::None;
-        if (errno == EAGAIN)
-            return TWriterState::Writing;
-    }
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 changed = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    const qint64 current = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    return qAbs(current - changed) < QuietMilliseconds ? TWriterState::Writing : TWriterState::None;
-}
-
-void releaseLease(int fd)
-{
-    ::fcntl(fd, F_SETLEASE, F_UNLCK); // fails harmlessly where none was taken
-}
-
-// Reads at most 1 MiB of the file from its start.
-QByteArray readRequestBytes(int fd, const QString &path)
-{
-    QByteArray bytes(MaxRequestBytes + 1, Qt::Uninitialized);
-    qint64 total = 0;
-    while (total < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + total, size_t(bytes.size() - total), off_t(total));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EDataError(fileError(errno, path));
-        }
-        if (n == 0)
-            break;
-        total += n;
-    }
-    if (total > MaxRequestBytes)
-        throw EDataError(u"JSON больше 1 МБ."_s);
-    bytes.truncate(total);
-    return bytes;
-}
-
-
+// Folders are the same when their real paths are: letter case counts where the file system
+// says it does (a folder "IN" beside "in" is another folder), and links lead to their target.
 bool sameFolder(const QString &a, const QString &b)
 {
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
+    const QString ra = realFolderPath(a), rb = realFolderPath(b);
+    if (ra == rb)
         return true;
-    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
+    struct stat sa{}, sb{};
+    return ::stat(nativeName(ra).constData(), &sa) == 0 && ::stat(nativeName(rb).constData(), &sb) == 0
+           && SameFile(sa, sb); // one folder under two names on a case-insensitive file system
+}
+
+// A flag of the [Duty] section; nullopt when missing. Anything but the usual words of a
+// switch is refused: "no" must never switch duty on.
+std::optional<bool> dutyFlag(const TIniFile &ini, const QString &name)
+{
+    const std::optional<QString> text = ini.value(DutySection, name);
+    if (!text)
+        return std::nullopt;
+    const QString word = text->trimmed().toLower();
+    for (const QString &on : {u"1"_s, u"true"_s, u"yes"_s, u"on"_s})
+        if (word == on)
+            return true;
+    for (const QString &off : {u"0"_s, u"false"_s, u"no"_s, u"off"_s})
+        if (word == off)
+            return false;
+    throw EInvalidArgument(u"[Duty] %1: ожидается 1 или 0 (true/false, yes/no, on/off), а не \"%2\"."_s.arg(name, *text));
 }
 
 } // namespace
@@ -274,10 +124,8 @@ void ValidateDutySettings(const TDutySettings &settings, const QString &baseDir)
 TDutySettings ReadDutySettings(const TIniFile &ini)
 {
     TDutySettings s;
-    if (const auto v = ini.integer(DutySection, u"Enabled"_s))
-        s.Enabled = *v != 0;
-    if (const auto v = ini.integer(DutySection, u"MoveSource"_s))
-        s.MoveSource = *v != 0;
+    s.Enabled = dutyFlag(ini, u"Enabled"_s).value_or(s.Enabled);
+    s.MoveSource = dutyFlag(ini, u"MoveSource"_s).value_or(s.MoveSource);
     s.InputDir = ini.value(DutySection, u"InputDir"_s, s.InputDir);
     s.FileName = ini.value(DutySection, u"FileName"_s, s.FileName);
     s.ReportDir = ini.value(DutySection, u"ReportDir"_s, s.ReportDir);
@@ -348,6 +196,8 @@ void TDutyWatcher::Apply(const TDutySettings &settings)
     if (Settings.Enabled) {
         Timer.start();
         RecoverInterrupted();
+        RemoveLeftovers();
+        FRecoveryDue = true; // answered requests are finished by the next poll
     } else {
         Timer.stop();
     }
@@ -368,39 +218,131 @@ void TDutyWatcher::deliver(const TDutyError &handler, const QString &message)
         Qt::QueuedConnection);
 }
 
+void TDutyWatcher::suspend(TDutyOutcome &outcome, const QString &message)
+{
+    Settings.Enabled = false;
+    Timer.stop();
+    outcome.Error = SuspendedPrefix + message;
+    deliver(OnError, outcome.Error);
+}
+
+void TDutyWatcher::told(const TDutyOutcome &outcome)
+{
+    if (!OnProcessed)
+        return;
+    try {
+        OnProcessed(outcome);
+    } catch (...) {
+    }
+}
+
+QString TDutyWatcher::watchedFolder() const
+{
+    return ResolveDutyFolder(Settings.InputDir, BaseDir);
+}
+
+QStringList TDutyWatcher::watchedNames() const
+{
+    return QDir(watchedFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 void TDutyWatcher::RecoverInterrupted()
 {
     QString watched;
     try {
-        watched = ResolveDutyFolder(Settings.InputDir, BaseDir);
+        watched = watchedFolder();
     } catch (const EStressError &) {
         return;
     }
     const QString request = watched + Settings.FileName;
-    const QString prefix = Settings.FileName + u".processing-"_s;
-    static const QRegularExpression stampAndGuid(
-        u"^\\d{8}-\\d{6}-\\d{3}-\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"_s);
-    const QStringList names = QDir(watched).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix) || !stampAndGuid.match(QStringView(name).mid(prefix.size())).hasMatch())
-            continue;
-        const QString path = watched + name;
+    const QStringList names = watchedNames();
+    for (const TClaimName &claim : ClaimNames(names, Settings.FileName)) {
+        if (claim.Answered)
+            continue; // finished by the next poll, never answered again
+        const QString path = watched + claim.Name;
         TFileHandle file;
-        file.reset(openAndLock(path));
-        if (file.fd() < 0 && (errno == EWOULDBLOCK || errno == ENOENT))
-            continue; // still being processed, or already gone
+        file.reset(OpenAndLock(path));
+        if (file.fd() < 0 && (errno == EWOULDBLOCK || errno == ENOENT || errno == ELOOP))
+            continue; // still being processed, already gone, or not a file of ours
         struct stat opened{}, named{};
         if (file.fd() >= 0
             && (::fstat(file.fd(), &opened) != 0 || ::stat(nativeName(path).constData(), &named) != 0
-                || !sameFile(opened, named)))
+                || !SameFile(opened, named)))
             continue; // renamed by someone else meanwhile
-        if (file.fd() >= 0 && renameNoReplace(path, request) == 0)
+        // Its answer was recorded by a rename that had to link and unlink: this is the old name.
+        if (file.fd() >= 0 && names.contains(claim.Name + u".answered"_s)) {
+            struct stat answered{};
+            if (::stat(nativeName(path + u".answered"_s).constData(), &answered) == 0 && SameFile(answered, opened))
+                ::unlink(nativeName(path).constData());
+            continue;
+        }
+        if (file.fd() >= 0 && RenameNoReplace(path, request) == 0)
             continue;
         if (FReportedKept.contains(path))
             continue;
         FReportedKept.insert(path);
         deliver(OnNotice ? OnNotice : OnError, KeptPrefix + path);
     }
+}
+
+void TDutyWatcher::RemoveLeftovers()
+{
+    try {
+        const QStringList names = watchedNames();
+        QSet<QString> answered;
+        for (const TClaimName &claim : ClaimNames(names, Settings.FileName))
+            if (claim.Answered)
+                answered.insert(claim.Key);
+        const auto recorded = [&](const QString &key) { return answered.contains(key); };
+        RemoveStaleParts(ResolveDutyFolder(Settings.ReportDir, BaseDir), Settings.FileName, recorded);
+        RemoveStaleParts(ResolveDutyFolder(Settings.ArchiveDir, BaseDir), Settings.FileName, recorded);
+    } catch (const EStressError &) {
+        // a folder that cannot be read has no leftovers to remove; the poll reports it
+    }
+}
+
+bool TDutyWatcher::finishAnswered()
+{
+    const QString watched = watchedFolder();
+    const QString reportDir = ResolveDutyFolder(Settings.ReportDir, BaseDir);
+    const QString archiveDir = ResolveDutyFolder(Settings.ArchiveDir, BaseDir);
+    for (const TClaimName &claim : ClaimNames(watchedNames(), Settings.FileName)) {
+        if (!claim.Answered)
+            continue;
+        const TDutyNames names = DutyNames(watched, Settings.FileName, reportDir, archiveDir, claim.Key);
+        TFileHandle file;
+        file.reset(OpenAndLock(names.Answered));
+        if (file.fd() < 0)
+            continue; // its process still finishes it, or it is gone
+        TDutyOutcome outcome;
+        outcome.Request = watched + Settings.FileName;
+        try {
+            if (PublishLeftPart(names.ReportPart, names.Report)) {
+                outcome.Report = names.Report;
+                SyncFolder(reportDir); // the report's name is on disk before the request goes
+            }
+            if (Settings.MoveSource) {
+                if (!QDir().mkpath(archiveDir))
+                    throw EDataError(u"Не удалось создать каталог переноса."_s);
+                if (!PublishLeftPart(names.ArchivePart, names.Archive)) {
+                    TAnswerPart archive;
+                    archive.write(names.ArchivePart, names.Archive,
+                                  ReadRequestBytes(file.fd(), names.Answered, MaxRequestBytes));
+                    archive.publish();
+                }
+                outcome.Archive = names.Archive;
+                SyncFolder(archiveDir);
+            }
+            if (::unlink(nativeName(names.Answered).constData()) != 0)
+                throw EDataError(FileError(errno, names.Answered));
+        } catch (...) {
+            suspend(outcome, CurrentFailureMessage() + u'\n' + AnsweredPrefix + names.Answered);
+            told(outcome);
+            return false;
+        }
+        told(outcome);
+    }
+    return true;
 }
 
 void TDutyWatcher::Poll()
@@ -412,109 +354,141 @@ void TDutyWatcher::Poll()
 
     TDutyOutcome outcome;
     TFileHandle file;
-    QString processing; // the claimed request while it is under its processing name
+    QString claimed;        // the claimed request while it is under its processing name
+    bool answered = false;  // its answer is recorded: it is never answered again
+    TAnswerPart report, archive;
     try {
-        const QString watched = ResolveDutyFolder(Settings.InputDir, BaseDir);
+        const QString watched = watchedFolder();
         const QString requestPath = watched + Settings.FileName;
         outcome.Request = requestPath;
         const QByteArray requestName = nativeName(requestPath);
         struct stat st{};
-        if (::lstat(requestName.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                throw EDataError(fileError(errno, requestPath));
-            // A folder that went away would leave duty waiting for ever in silence.
-            if (!QFileInfo(watched).isDir())
-                throw EDataError(u"Каталог наблюдения не существует."_s);
-            // A request a killed process left under its processing name goes back first.
+        bool present = ::lstat(requestName.constData(), &st) == 0;
+        if (!present && errno != ENOENT)
+            throw EDataError(FileError(errno, requestPath));
+        // A folder that went away would leave duty waiting for ever in silence.
+        if (!present && !QFileInfo(watched).isDir())
+            throw EDataError(u"Каталог наблюдения не существует."_s);
+        if (FRecoveryDue || !present) {
+            // Requests answered by a process that ended are finished, never answered again;
+            // one it left unanswered goes back under the request name.
+            if (!finishAnswered())
+                return;
+            FRecoveryDue = false;
             RecoverInterrupted();
-            if (::lstat(requestName.constData(), &st) != 0)
+            present = ::lstat(requestName.constData(), &st) == 0;
+            if (!present)
                 return;
         }
 
-        file.reset(openAndLock(requestPath));
+        // Only a regular file is a request: a link could lead to a file of this user that the
+        // one who placed it may not read, and a FIFO or device is no document.
+        if (S_ISLNK(st.st_mode))
+            throw EDataError(u"Запрос — символическая ссылка, такой запрос не читается; она оставлена на месте: "_s
+                             + requestPath);
+        if (!S_ISREG(st.st_mode))
+            throw EDataError(u"Не удалось открыть файл "_s + requestPath + u": "_s + NotRegularReason(st.st_mode));
+        file.reset(OpenAndLock(requestPath));
         if (file.fd() < 0) {
             if (errno == ENOENT || errno == EWOULDBLOCK) // taken by another watcher
                 return;
-            throw EDataError(fileError(errno, requestPath));
+            if (errno == ELOOP) // replaced by a link since it was looked at
+                return;
+            throw EDataError(FileError(errno, requestPath));
         }
         if (::fstat(file.fd(), &st) != 0)
-            throw EDataError(fileError(errno, requestPath));
-        if (probeWriters(file.fd(), st) == TWriterState::Writing)
+            throw EDataError(FileError(errno, requestPath));
+        if (!S_ISREG(st.st_mode))
+            return; // replaced since it was looked at: the next tick sees what it is
+        if (BeingWritten(file.fd(), st))
             return;
 
         if (st.st_size > MaxRequestBytes)
             throw EDataError(u"JSON больше 1 МБ."_s);
 
-        const QString stamp = DutyStamp(Clock());
-        const QString guid = DutyGuidText(NewGuid());
-        const QString candidate = requestPath + u".processing-"_s + stamp + u'-' + guid;
-        if (const int error = renameNoReplace(requestPath, candidate)) {
+        const QString key = DutyStamp(Clock()) + u'-' + DutyGuidText(NewGuid());
+        const TDutyNames names = DutyNames(watched, Settings.FileName, ResolveDutyFolder(Settings.ReportDir, BaseDir),
+                                           ResolveDutyFolder(Settings.ArchiveDir, BaseDir), key);
+        if (const int error = RenameNoReplace(requestPath, names.Processing)) {
             if (error == ENOENT) // someone else took the file
                 return;
-            throw EDataError(fileError(error, requestPath));
+            throw EDataError(FileError(error, requestPath));
         }
-        releaseLease(file.fd());
-        struct stat claimed{};
-        if (::stat(nativeName(candidate).constData(), &claimed) != 0 || !sameFile(claimed, st)) {
+        ReleaseLease(file.fd());
+        struct stat claim{};
+        if (::stat(nativeName(names.Processing).constData(), &claim) != 0 || !SameFile(claim, st)) {
             // Another watcher finished the file we opened and a new request took its name
             // before our rename: that one was never checked. Put it back for the next tick;
             // if its name is taken again, recovery returns it later.
-            renameNoReplace(candidate, requestPath);
+            RenameNoReplace(names.Processing, requestPath);
             return;
         }
-        processing = candidate;
+        claimed = names.Processing;
 
-        const QByteArray bytes = readRequestBytes(file.fd(), processing);
-        QString text = QString::fromUtf8(bytes);
+        const QByteArray bytes = ReadRequestBytes(file.fd(), requestPath, MaxRequestBytes);
+        QString text = BoxDocumentText(bytes, requestPath);
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         text = text.trimmed();
         if (text.isEmpty() || !text.startsWith(u'{'))
             throw EDataError(u"Ожидается объект JSON."_s);
 
-        const QString report = Calculate(text);
-        if (report.trimmed().isEmpty())
+        const QString reportText = Calculate(text);
+        if (reportText.trimmed().isEmpty())
             throw EDataError(u"Расчёт не сформировал отчёт."_s);
-
-        const QString base = QFileInfo(Settings.FileName).completeBaseName() + u'-' + stamp + u'-' + guid;
-        const QString reportDir = ResolveDutyFolder(Settings.ReportDir, BaseDir);
-        if (!QDir().mkpath(reportDir))
-            throw EDataError(u"Не удалось создать каталог отчётов."_s);
-        QStringList lines = QString(report).replace(u"\r\n"_s, u"\n"_s).split(u'\n');
+        QStringList lines = QString(reportText).replace(u"\r\n"_s, u"\n"_s).split(u'\n');
         if (lines.size() > 1 && lines.last().isEmpty())
             lines.removeLast(); // the break after the last line
-        writeNewReport(reportDir + base + u".pdf"_s, lines, WriteReport);
-        outcome.Report = reportDir + base + u".pdf"_s;
 
+        // The answer, complete and synced under hidden names.
+        const QString reportDir = QFileInfo(names.Report).path();
+        if (!QDir().mkpath(reportDir))
+            throw EDataError(u"Не удалось создать каталог отчётов."_s);
+        report.write(names.ReportPart, names.Report, ReportBytes ? ReportBytes(lines) : ReportPdfBytes(lines));
+        SyncFolder(reportDir);
+        const QString archiveDir = QFileInfo(names.Archive).path();
         if (Settings.MoveSource) {
-            const QString archiveDir = ResolveDutyFolder(Settings.ArchiveDir, BaseDir);
             if (!QDir().mkpath(archiveDir))
                 throw EDataError(u"Не удалось создать каталог переноса."_s);
-            writeNewFile(archiveDir + base + u".json"_s, bytes);
-            outcome.Archive = archiveDir + base + u".json"_s;
+            archive.write(names.ArchivePart, names.Archive, bytes);
+            SyncFolder(archiveDir);
         }
 
-        if (::unlink(nativeName(processing).constData()) != 0)
-            throw EDataError(fileError(errno, processing));
-        processing.clear();
+        // Recorded: from here on a restart finishes this answer instead of answering again.
+        if (const int error = RenameNoReplace(names.Processing, names.Answered))
+            throw EDataError(FileError(error, requestPath));
+        claimed = names.Answered;
+        answered = true;
+        SyncFolder(watched);
+
+        report.publish();
+        outcome.Report = names.Report;
+        SyncFolder(reportDir);
+        if (Settings.MoveSource) {
+            archive.publish();
+            outcome.Archive = names.Archive;
+            SyncFolder(archiveDir);
+        }
+        if (::unlink(nativeName(claimed).constData()) != 0)
+            throw EDataError(FileError(errno, claimed));
+        claimed.clear();
     } catch (...) {
         QString message = CurrentFailureMessage();
-        Settings.Enabled = false;
-        Timer.stop();
         struct stat st{};
-        if (!processing.isEmpty() && ::lstat(nativeName(processing).constData(), &st) == 0
-            && renameNoReplace(processing, outcome.Request) != 0)
-            message += u'\n' + KeptPrefix + processing;
-        outcome.Error = SuspendedPrefix + message;
-        deliver(OnError, outcome.Error);
-    }
-    file.reset(); // the claim lock ends only once the request is gone or back
-    if (OnProcessed) {
-        try {
-            OnProcessed(outcome);
-        } catch (...) {
+        if (answered) {
+            // Never answered twice: the parts stay for the restart that publishes them.
+            message += u'\n' + AnsweredPrefix + claimed;
+        } else {
+            report.discard();
+            archive.discard();
+            if (!claimed.isEmpty() && ::lstat(nativeName(claimed).constData(), &st) == 0
+                && RenameNoReplace(claimed, outcome.Request) != 0)
+                message += u'\n' + KeptPrefix + claimed;
         }
+        suspend(outcome, message);
     }
+    file.reset(); // the claim lock ends only once the request is gone, back or answered
+    told(outcome);
 }
 
 TDutySuspension::TDutySuspension(TDutyWatcher *watcher) : FWatcher(watcher)

@@ -4,6 +4,8 @@
 #include "StressFiles.h"
 #include "StressValidation.h"
 
+#include <QStringDecoder>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,8 +46,18 @@ TIniFile TIniFile::load(const QString &path)
 {
     if (RegularFileOrAbsent(path) == TFileState::Absent)
         return {};
-    return fromText(QString::fromUtf8(
-        ReadRegularFile(path, MaxFileSize, u"Файл %1 больше 1 МБ: это не файл настроек."_s.arg(path))));
+    const QByteArray bytes =
+        ReadRegularFile(path, MaxFileSize, u"Файл %1 больше 1 МБ: это не файл настроек."_s.arg(path));
+    // UTF-8; a byte-order mark may also announce UTF-16 or UTF-32, as editors on Windows write
+    // them. Anything else is refused rather than read with its characters replaced: a save
+    // would then write the replacements back.
+    const QStringConverter::Encoding encoding =
+        QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
+    QStringDecoder decode(encoding);
+    const QString text = decode(bytes);
+    if (decode.hasError() || (encoding == QStringConverter::Utf8 && bytes.contains('\0')))
+        throw EDataError(u"Файл %1 не в кодировке UTF-8: сохраните его в UTF-8."_s.arg(path));
+    return fromText(text);
 }
 
 void TIniFile::addLine(TSection &section, const QString &line)

@@ -12,7 +12,8 @@
 // lines starting with ";" or "#" are comments. Read and written as UTF-8 (written with a
 // byte-order mark). Changing a value rewrites only its line, so unknown sections, names and
 // comments survive a save. Sections and names are found through an index, so a lookup costs
-// the same in a long file as in a short one.
+// the same in a long file as in a short one. A file that starts with the byte-order mark of
+// UTF-16 or UTF-32 is read in that encoding (a save writes it back as UTF-8).
 class TIniFile
 {
 public:
@@ -22,7 +23,7 @@ public:
     TIniFile() = default;
     // Reads the file; a missing file gives an empty document. Fails with EDataError, naming the
     // file and the reason, when the file exists but cannot be read, is no regular file (a
-    // folder, a FIFO, a device) or is larger than MaxFileSize.
+    // folder, a FIFO, a device), is larger than MaxFileSize or is not UTF-8 text.
     static TIniFile load(const QString &path);
     static TIniFile fromText(const QString &text);
 

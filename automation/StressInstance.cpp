@@ -62,7 +62,7 @@ public:
     {
         socket->setParent(this);
         FDeadline.setSingleShot(true);
-        FDeadline.setInterval(TStressInstance::StallMs);
+        FDeadline.setInterval(TStressInstance::SilenceMs);
         connect(&FDeadline, &QTimer::timeout, this, &THandoffConnection::Stalled);
         connect(socket, &QLocalSocket::readyRead, this, &THandoffConnection::Read);
         connect(socket, &QLocalSocket::disconnected, this, &THandoffConnection::Close);
@@ -72,6 +72,7 @@ public:
     // know the connection by then.
     void Start()
     {
+        FTaken.start();
         FDeadline.start();
         Read();
     }
@@ -95,8 +96,15 @@ private:
             FSocket->skip(FSocket->bytesAvailable());
             return;
         }
-        while (FDecoder.wanted() > 0 && FSocket->bytesAvailable() > 0)
+        bool heard = false;
+        while (FDecoder.wanted() > 0 && FSocket->bytesAvailable() > 0) {
             FDecoder.feed(FSocket->read(FDecoder.wanted()));
+            heard = true;
+        }
+        // Silence counts from the last byte, within the time the whole frame may take.
+        const qint64 left = TStressInstance::FrameMs - FTaken.elapsed();
+        if (heard && left > 0)
+            FDeadline.start(int(qMin<qint64>(TStressInstance::SilenceMs, left)));
         switch (FDecoder.state()) {
         case THandoffDecoder::TState::NeedMore:
             break;
@@ -119,7 +127,7 @@ private:
         // what has arrived meanwhile before deciding that the sender stalled.
         if (!FDraining && !FQueued && FSocket->waitForReadyRead(0))
             Read();
-        if (FQueued)
+        if (FQueued || (!FDraining && FDeadline.isActive()))
             return;
         FSocket->abort();
         Close();
@@ -139,6 +147,7 @@ private:
     TStressInstance *FOwner;
     THandoffDecoder FDecoder;
     QTimer FDeadline;
+    QElapsedTimer FTaken;
     bool FDraining = false;
     bool FQueued = false;
     bool FClosed = false;
@@ -251,8 +260,13 @@ void TStressInstance::SetReadyCheck(std::function<bool()> ready)
 
 void TStressInstance::AcceptClients()
 {
-    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
-        if (FClients.size() >= MaxClients || !PeerIsSameUser(socket->socketDescriptor())) {
+    // With every slot taken, further senders stay connected in the queue, their frames
+    // waiting in the socket, until a stalled client is dropped: never refused while busy.
+    while (FServer && FClients.size() < MaxClients) {
+        QLocalSocket *socket = FServer->nextPendingConnection();
+        if (!socket)
+            break;
+        if (!PeerIsSameUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -308,44 +322,56 @@ void TStressInstance::Dispatch()
 void TStressInstance::Forget(THandoffConnection *client)
 {
     FClients.removeOne(client);
+    if (FServer && FServer->hasPendingConnections())
+        QMetaObject::invokeMethod(this, &TStressInstance::AcceptClients, Qt::QueuedConnection);
 }
 
 void TStressInstance::HandOff(const QString &request, const THandoffTimes &times)
 {
     const QString busy = u"Программа занята. Повторите передачу JSON после завершения расчёта."_s;
     PrepareFolder();
+    const QByteArray frame = EncodeHandoff(request);
 
-    QLocalSocket socket;
     QElapsedTimer waiting;
     waiting.start();
     for (;;) {
-        socket.connectToServer(SocketPath());
-        if (socket.waitForConnected(times.PollMs) && PeerIsSameUser(socket.socketDescriptor()))
-            break;
-        socket.abort();
-        if (waiting.elapsed() > times.WaitMs)
-            throw EStressError(u"Первый экземпляр ещё запускается. Повторите передачу JSON."_s);
+        QLocalSocket socket;
+        for (;;) {
+            socket.connectToServer(SocketPath());
+            if (socket.waitForConnected(times.PollMs) && PeerIsSameUser(socket.socketDescriptor()))
+                break;
+            socket.abort();
+            if (waiting.elapsed() > times.WaitMs)
+                throw EStressError(u"Первый экземпляр ещё запускается. Повторите передачу JSON."_s);
+            QThread::msleep(times.PollMs);
+        }
+
+        const QDeadlineTimer deadline(times.ReplyMs);
+        socket.write(frame);
+        while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
+            if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+                break;
+        }
+        QByteArray reply;
+        for (;;) {
+            reply += socket.read(HandoffReplyBytes - reply.size());
+            if (reply.size() == HandoffReplyBytes || deadline.hasExpired()
+                || !socket.waitForReadyRead(int(deadline.remainingTime()))) {
+                reply += socket.read(HandoffReplyBytes - reply.size());
+                break;
+            }
+        }
+        if (const std::optional<quint32> code = DecodeHandoffReply(reply)) {
+            if (*code != HandoffAccepted)
+                throw EStressError(u"Данные не приняты. Причина указана в окне программы."_s);
+            return;
+        }
+        // Closed without a word (too many senders at once): try again within the wait. One
+        // that stays silent until the reply time is over is busy.
+        const bool dropped = reply.isEmpty() && !deadline.hasExpired()
+                             && socket.state() != QLocalSocket::ConnectedState;
+        if (!dropped || waiting.elapsed() + times.PollMs > times.WaitMs)
+            throw EStressError(busy);
         QThread::msleep(times.PollMs);
     }
-
-    const QDeadlineTimer deadline(times.ReplyMs);
-    socket.write(EncodeHandoff(request));
-    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            break;
-    }
-    QByteArray reply;
-    for (;;) {
-        reply += socket.read(HandoffReplyBytes - reply.size());
-        if (reply.size() == HandoffReplyBytes || deadline.hasExpired()
-            || !socket.waitForReadyRead(int(deadline.remainingTime()))) {
-            reply += socket.read(HandoffReplyBytes - reply.size());
-            break;
-        }
-    }
-    const std::optional<quint32> code = DecodeHandoffReply(reply);
-    if (!code)
-        throw EStressError(busy);
-    if (*code != HandoffAccepted)
-        throw EStressError(u"Данные не приняты. Причина указана в окне программы."_s);
 }

@@ -42,9 +42,12 @@ class TStressInstance : public QObject
     Q_OBJECT
 
 public:
-    // Clients that may be connected at once, and how long one may take to send its frame.
+    // Clients served at once; further ones wait their turn, connected, until a slot frees.
+    // A client is dropped after SilenceMs without a byte, or when its frame is not complete
+    // FrameMs after it was taken.
     static constexpr int MaxClients = 16;
-    static constexpr int StallMs = 5000;
+    static constexpr int SilenceMs = 1000;
+    static constexpr int FrameMs = 5000;
 
     // runtimeDir: the user's runtime folder; empty for QStandardPaths::RuntimeLocation.
     // The program's files live in its subfolder "quillon-corvane".
@@ -67,8 +70,7 @@ public:
     // event loop of this thread, one at a time in order of arrival (a handler that spins an
     // event loop is not entered again meanwhile); its result is the reply. The handler must
     // not destroy this object. Malformed frames are answered 0 without calling it; a sender
-    // that has not sent its whole frame within StallMs is dropped. Raises EDataError when it
-    // cannot listen.
+    // that stalls (SilenceMs, FrameMs) is dropped. Raises EDataError when it cannot listen.
     void Listen(THandoffHandler handler);
     bool IsListening() const;
 
@@ -80,7 +82,9 @@ public:
     static constexpr int RetryMs = 50;
 
     // Second copy: waits for the first copy to listen (PollMs steps up to WaitMs), sends the
-    // request and waits ReplyMs for the reply. Blocking; needs no event loop. Raises
+    // request and waits ReplyMs for the reply. A connection closed without a reply (the
+    // first copy dropped it) is tried again while WaitMs has not passed since the start.
+    // Blocking; needs no event loop. Raises
     // EStressError with "Первый экземпляр ещё запускается. Повторите передачу JSON.",
     // "Программа занята. Повторите передачу JSON после завершения расчёта." or
     // "Данные не приняты. Причина указана в окне программы.".

@@ -155,11 +155,7 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
                 fail(e.message());
             throw EDataError(u"Файл JSON не найден: "_s + trimmed);
         }
-        // Bytes that are no UTF-8 are refused rather than silently replaced.
-        QStringDecoder decode(QStringDecoder::Utf8);
-        text = decode(bytes);
-        if (decode.hasError())
-            fail(u"Файл JSON не в кодировке UTF-8: "_s + trimmed);
+        text = BoxDocumentText(bytes, trimmed);
     } else {
         text = trimmed;
     }
@@ -214,11 +210,22 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
         input.Description = gost + u' ' + boxNumber;
         input.HasDescription = true;
     }
+    CheckTextLength(input.Description, u"Описание ящика"_s);
 
     stringMember(root, u"mark"_s, u"boardGrade"_s, u"mark"_s, input.Grade);
+    CheckTextLength(input.Grade, u"Марка картона"_s);
     stringMember(root, u"currency"_s, QString(), u"currency"_s, input.Currency);
     if (input.Currency.size() > 12)
         fail(u"Слишком длинный знак валюты."_s);
+
+    if (root.contains(u"chooseGrade"_s)) {
+        const QJsonValue v = root.value(u"chooseGrade"_s);
+        if (!v.isBool())
+            fail(u"Ожидается true или false: chooseGrade"_s);
+        input.ChooseGrade = v.toBool();
+    }
+    if (root.contains(u"requiredMarginPercent"_s))
+        input.RequiredMarginPercent = numberMember(root, u"requiredMarginPercent"_s);
 
     if (root.contains(u"corvane"_s)) {
         const QJsonValue v = root.value(u"corvane"_s);
@@ -231,6 +238,15 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
                 input.Extra[m.slot] = numberMember(corvane, name);
         }
     }
+}
+
+QString BoxDocumentText(const QByteArray &bytes, const QString &file)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        fail(file.isEmpty() ? u"JSON не в кодировке UTF-8."_s : u"Файл JSON не в кодировке UTF-8: "_s + file);
+    return text;
 }
 
 qint64 ColumnBoxCount(const TStressEngine &engine)

@@ -16,6 +16,10 @@ struct TBoxInput
     QString Grade;                       // "" when not given
     QString Currency;                    // "" when not given
     bool HasDescription = false;         // a description was given (it may be empty)
+    // "chooseGrade": true asks corvane-cli batch for the board choice of this box as well;
+    // "requiredMarginPercent" (canonical number text, "" when not given) is its margin.
+    bool ChooseGrade = false;
+    QString RequiredMarginPercent;
     // Extra[i], i = 1..36: canonical number text for the value slot Edit<i>, "" when not given.
     // Element 0 is not used.
     std::array<QString, 37> Extra;
@@ -24,6 +28,11 @@ struct TBoxInput
 // Reads a request given as JSON object text or as the path of a JSON file (UTF-8, an optional
 // byte-order mark). Raises EStressError with the document's messages; `input` is cleared first.
 void ParseBoxInput(const QString &request, TBoxInput &input);
+
+// The text of a box document that came as bytes (a file, a line of a batch, a duty request).
+// Bytes that are no UTF-8 are refused, never replaced: "Файл JSON не в кодировке UTF-8: "
+// and `file`, or "JSON не в кодировке UTF-8." when the document came without a file name.
+QString BoxDocumentText(const QByteArray &bytes, const QString &file = QString());
 
 // The four companion programs, in this order.
 enum TCompanion { cpGost, cpPalletizer, cpTechcard, cpCalculator };

@@ -1,26 +1,15 @@
 #include "StressPaths.h"
 
+#include "ProgramFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A folder counts as the program's own when the user may create files in it (or in its
-// parent while it does not exist yet).
-bool canWriteInto(const QString &dir)
-{
-    QFileInfo info(dir);
-    if (info.exists())
-        return info.isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
-    const QString parent = info.absolutePath();
-    return ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0;
-}
 
 QString prefixShare(const QString &programDir, const QString &name)
 {
@@ -35,14 +24,22 @@ QString TProgramPaths::IntegrationsFile() const { return QDir(UserDir).filePath(
 QString TProgramPaths::IntegrationsDir() const { return QDir(UserDir).filePath(u"integrations"_s); }
 QString TProgramPaths::ReportsDir() const { return QDir(UserDir).filePath(u"reports"_s); }
 
+QString TProgramPaths::DutyBaseDir() const
+{
+    const QFileInfo user(UserDir);
+    const QString base = user.fileName() == u"userdata" ? user.absolutePath() : user.absoluteFilePath();
+    const QString clean = QDir::cleanPath(base);
+    return clean.endsWith(u'/') ? clean : clean + u'/';
+}
+
 TProgramPaths ProgramPathsFor(const QString &programDir, const QString &appDataDir)
 {
     TProgramPaths p;
     p.ProgramDir = QDir::cleanPath(programDir);
     const QDir dir(p.ProgramDir);
 
-    const QString besideUser = dir.filePath(u"userdata"_s);
-    p.UserDir = canWriteInto(besideUser) ? besideUser : QDir::cleanPath(appDataDir);
+    p.UserDir = KeepsFilesBesideProgram(p.ProgramDir, u"userdata"_s) ? dir.filePath(u"userdata"_s)
+                                                                    : QDir::cleanPath(appDataDir);
 
     const QString besideSeeds = dir.filePath(u"data"_s);
     const QString sharedSeeds = prefixShare(p.ProgramDir, u"data"_s);
@@ -54,8 +51,12 @@ TProgramPaths ProgramPathsFor(const QString &programDir, const QString &appDataD
     return p;
 }
 
+QString CorvaneAppDataDir()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(u"Quillon/Corvane"_s);
+}
+
 TProgramPaths CurrentProgramPaths()
 {
-    return ProgramPathsFor(QCoreApplication::applicationDirPath(),
-                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return ProgramPathsFor(QCoreApplication::applicationDirPath(), CorvaneAppDataDir());
 }

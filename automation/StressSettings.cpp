@@ -50,6 +50,7 @@ void ApplySettings(const TIniFile &ini, TStressEngine &engine, TInterfaceSetting
     ui.ReportFormat = ReportFormatFromText(ini.value(Interface, u"ReportFormat"_s, QString())).value_or(ui.ReportFormat);
     ui.PalletLText = ini.value(Input, u"PalletL"_s, ui.PalletLText);
     ui.PalletBText = ini.value(Input, u"PalletB"_s, ui.PalletBText);
+    ui.RequiredMarginText = ini.value(Input, u"RequiredMargin"_s, ui.RequiredMarginText);
 }
 
 void StoreSettings(const TStressEngine &engine, const TInterfaceSettings &ui, TIniFile &ini)
@@ -66,4 +67,5 @@ void StoreSettings(const TStressEngine &engine, const TInterfaceSettings &ui, TI
     ini.setValue(Interface, u"ReportFormat"_s, ReportFormatText(ui.ReportFormat));
     ini.setValue(Input, u"PalletL"_s, ui.PalletLText);
     ini.setValue(Input, u"PalletB"_s, ui.PalletBText);
+    ini.setValue(Input, u"RequiredMargin"_s, ui.RequiredMarginText);
 }

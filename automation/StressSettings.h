@@ -14,6 +14,7 @@ struct TInterfaceSettings
     QString Language = QStringLiteral("ru");
     QString PalletLText;        // texts of the pallet size boxes
     QString PalletBText;
+    QString RequiredMarginText = QStringLiteral("0"); // "Требуемый запас, %" of the board choice
     TReportFormat ReportFormat = TReportFormat::Picture;
 };
 
@@ -24,7 +25,7 @@ QString SettingsFileName(const QString &programDir);
 // RadioGroup1..11, Flags/CheckBox1..9 into the engine's slots, Interface/GostLoadEdition,
 // Interface/Currency (into the engine's CurrencyName, "$" when missing), Interface/Language,
 // Interface/ReportFormat ("text" or "picture"; any other value keeps the current one),
-// Input/PalletL and Input/PalletB. A missing value, or one that is not an integer where one
+// Input/PalletL, Input/PalletB and Input/RequiredMargin. A missing value, or one that is not an integer where one
 // is expected, keeps the current value; a choice index out of range is clamped as the window
 // shows it (ClampRadioIndex). `ui` holds the current values on entry.
 void ApplySettings(const TIniFile &ini, TStressEngine &engine, TInterfaceSettings &ui);

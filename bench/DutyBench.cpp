@@ -5,6 +5,7 @@
 #include "StressNumbers.h"
 #include "StressTestEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -145,6 +146,44 @@ void BM_CliBatch(benchmark::State &state)
     state.counters["cpu_requests_per_second"] = double(done) / (childCpuSeconds() - cpuStart);
 }
 BENCHMARK(BM_CliBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The heaviest request a user can drop into the duty folder: 1 MiB, with a description and a
+// board grade of 1000 characters each, answered by corvane-cli duty --once as a service runs
+// it. Target: about 2 s and 100 MB for the whole process at most.
+void BM_DutyLargestRequest(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(u"in"_s));
+    QFile settings(dir.filePath(u"settings.ini"_s));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[Duty]\nInputDir=in\nReportDir=reports\nArchiveDir=archive\n");
+    settings.close();
+    QByteArray words;
+    while (words.size() < 1000)
+        words += "слово ";
+    const QByteArray text = QString::fromUtf8(words).left(1000).toUtf8();
+    QByteArray request = R"({"length": 400, "width": 300, "height": 200, "description": ")" + text
+                         + R"(", "mark": ")" + text + R"(", "pad": ")";
+    request += QByteArray(1048576 - request.size() - 2, 'x') + "\"}";
+    for (auto _ : state) {
+        QFile f(dir.filePath(u"in/input.json"_s));
+        f.open(QIODevice::WriteOnly);
+        f.write(request);
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(CORVANE_CLI), {u"duty"_s, u"--once"_s, u"--settings"_s, settings.fileName(), u"--base"_s,
+                                              dir.path(), u"--userdata"_s, dir.filePath(u"none"_s)});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0 || !p.readAllStandardOutput().startsWith("{\"ok\":true")) {
+            state.SkipWithError("the request failed");
+            return;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_mb"] = double(usage.ru_maxrss) / 1024; // the largest child so far
+}
+BENCHMARK(BM_DutyLargestRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -1,8 +1,11 @@
 // trenova-cli: the Trenova calculation from a script.
 //   trenova-cli [--request FILE.json] [--set NAME=VALUE ...] [--report FILE.pdf]
-// Prints {"ok": true, "labels": {...}} or {"ok": false, "error": ...} (exit 1);
-// usage errors go to stderr with exit 2. Numbers are read and written with a point.
+//   trenova-cli --help | --version
+// Prints {"ok":true,"labels":{...}} or {"ok":false,"error":...} (exit 1), compact as
+// corvane-cli answers; usage errors go to stderr with exit 2. Numbers are read and written
+// with a point.
 
+#include "ProgramInfo.h"
 #include "UTrenovaBox.h"
 #include "UTrenovaCalc.h"
 #include "UTrenovaReport.h"
@@ -29,7 +32,69 @@ constexpr int ExitUsage = 2;
 
 const char Usage[] = "usage: trenova-cli [--request FILE.json] [--set NAME=VALUE ...] [--report FILE.pdf]\n"
                      "  NAME: Edit1 Edit2 Edit3 Edit4 Edit5 RadioGroup1 HeightCutouts\n"
-                     "        ProductSupportsStack HighHumidityStorage\n";
+                     "        ProductSupportsStack HighHumidityStorage\n"
+                     "Run trenova-cli --help for what each input means.\n";
+
+// The whole help: every input with its default and meaning, the answer and the exit status.
+QString HelpText()
+{
+    return u"trenova-cli: the Trenova calculation of GOST 9142-2014 without a window, for\n"
+           "scripts. It computes what the standard requires of a corrugated box, exactly as\n"
+           "the Trenova window does, and answers in JSON on stdout.\n"
+           "\n"
+           "Usage:\n"
+           "  trenova-cli [--request BOX.json] [--set NAME=VALUE ...] [--report FILE.pdf]\n"
+           "  trenova-cli --help | --version\n"
+           "\n"
+           "  --request BOX.json  a box document: \"dimensionsMm\" {length, width, height},\n"
+           "                      \"grossMassKg\", \"stackCount\", \"boardType\" (\"Т\" or \"П\")\n"
+           "                      or \"boardLayers\" (3 or 5), \"hasHeightCutouts\",\n"
+           "                      \"productSupportsStack\", \"highHumidityStorage\"\n"
+           "  --set NAME=VALUE    one input, applied after the box document; repeatable\n"
+           "  --report FILE.pdf   also write the one-page PDF report there\n"
+           "\n"
+           "Inputs (NAME, default, meaning), as the window's controls:\n"
+           "  Edit1                 300    inner length of the box, mm\n"
+           "  Edit2                 200    inner width of the box, mm\n"
+           "  Edit3                 100    inner height of the box, mm\n"
+           "  Edit4                 3      gross mass of the package with the product, kg\n"
+           "  Edit5                 8      number of boxes in the stack, pcs (whole number)\n"
+           "  RadioGroup1           0      board type: 0 single wall (three-layer,\n"
+           "                               grades Т), 1 double wall (five-layer, grades\n"
+           "                               П), -1 either\n"
+           "  HeightCutouts         false  die-cut elements (holes, handles) along the\n"
+           "                               height: K = 0.6 instead of 3.0 in the formula\n"
+           "  ProductSupportsStack  false  the product itself carries the stacking load: no\n"
+           "                               compression test, no edge crush resistance needed\n"
+           "  HighHumidityStorage   false  storage at 75-80 % air humidity: K0 = 1.86\n"
+           "                               instead of 1.0\n"
+           "Numbers are written with a point (12.5); flags as true, false, 1 or 0.\n"
+           "\n"
+           "Answer, one line:\n"
+           "  {\"ok\":true,\"labels\":{\"Label10\":...,\"Label11\":...,\"Label14\":...,\n"
+           "   \"Label15\":...,\"Label17\":...,\"Label19\":...}}\n"
+           "  Label10  box compression resistance force, N: P = 9.8 K K0 m (n - 1)\n"
+           "  Label11  load mass the box withstands in the stack, kg\n"
+           "  Label14  edge crush resistance of the board along the flutes, kN/m\n"
+           "  Label15  burst resistance, MPa\n"
+           "  Label17  specific crease tearing resistance in the cross direction, kN/m\n"
+           "  Label19  corrugated board grade\n"
+           "  A value is a number, or a text: \"не проводится\" (not tested), \"не требуется\"\n"
+           "  (not required), \"экспериментально\" (to be determined by experiment), or the\n"
+           "  grade's name.\n"
+           "  On failure: {\"ok\":false,\"error\":\"<message>\"}\n"
+           "\n"
+           "Exit status:\n"
+           "  0  calculated (and the report written)\n"
+           "  1  the box document, the calculation or the report failed ({\"ok\":false,...}\n"
+           "     on stdout), or the answer could not be written\n"
+           "  2  usage error (unknown argument or input, bad value): the reason and the\n"
+           "     usage on stderr\n"
+           "\n"
+           "Example:\n"
+           "  trenova-cli --set Edit1=400 --set Edit2=300 --set Edit3=250 --set Edit4=12.5 \\\n"
+           "              --set Edit5=6\n"_s;
+}
 
 struct TUsageError
 {
@@ -159,6 +224,9 @@ void MessageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 int main(int argc, char **argv)
 {
     PreviousHandler = qInstallMessageHandler(MessageHandler);
+    if (const TInfoOption info = RequestedInfo(StartArguments(argc, argv), {u"--request"_s, u"--set"_s, u"--report"_s});
+        info != TInfoOption::None)
+        return AnswerInfoOption(info, "trenova-cli", HelpText());
     // A closed stdout: its descriptor goes to /dev/null, so that no file opened later (the
     // report) takes its place, and nothing is done since no answer can reach anyone.
     if (::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) {
@@ -193,8 +261,8 @@ int main(int argc, char **argv)
                 assignments << value();
             else if (arg == u"--report"_s)
                 reportFile = value();
-            else if (arg == u"--help"_s || arg == u"-h"_s) {
-                Print(QString::fromUtf8(Usage).chopped(1));
+            else if (arg == u"-h"_s) {
+                Print(HelpText().chopped(1));
                 return Finish(0);
             } else
                 throw TUsageError{u"unknown argument \"%1\""_s.arg(arg)};
@@ -210,9 +278,11 @@ int main(int argc, char **argv)
     try {
         TTrenovaInput input;
         if (!requestFile.isEmpty()) {
-            const std::optional<TSelectedBox> box = ReadSelectedBoxFile(requestFile, locale);
-            if (!box)
-                throw ETrenovaError(SelectedBoxUnreadable);
+            std::optional<ETrenovaError> why;
+            const std::optional<TSelectedBox> box = ReadSelectedBoxFile(requestFile, locale, &why);
+            if (!box) // the reason, and which file it is about
+                throw ETrenovaError(u"%1 %2: %3"_s.arg(SelectedBoxUnreadable, requestFile,
+                                                       why ? why->message() : QString()));
             ApplyBox(input, *box);
         }
         for (const QString &assignment : assignments)
@@ -241,13 +311,13 @@ int main(int argc, char **argv)
             WriteReportPdf(data, DefaultReportText(), reportFile);
         }
 
-        Print(u"{\"ok\": true, \"labels\": {\"Label10\": %1, \"Label11\": %2, \"Label14\": %3, "
-              "\"Label15\": %4, \"Label17\": %5, \"Label19\": %6}}"_s.arg(
+        Print(u"{\"ok\":true,\"labels\":{\"Label10\":%1,\"Label11\":%2,\"Label14\":%3,"
+              "\"Label15\":%4,\"Label17\":%5,\"Label19\":%6}}"_s.arg(
                   JsonLabel(labels.Label10), JsonLabel(labels.Label11), JsonLabel(labels.Label14),
                   JsonLabel(labels.Label15), JsonLabel(labels.Label17), JsonLabel(labels.Label19)));
         return Finish(0);
     } catch (const ETrenovaError &error) {
-        Print(u"{\"ok\": false, \"error\": %1}"_s.arg(JsonString(error.message())));
+        Print(u"{\"ok\":false,\"error\":%1}"_s.arg(JsonString(error.message())));
         return Finish(ExitFailed);
     }
 }

@@ -1,5 +1,8 @@
 #include "ULang.h"
 
+#include "ProgramFolder.h"
+#include "RegularFileRead.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
@@ -86,12 +89,13 @@ TLangIni TLangIni::fromUtf8(const QByteArray &bytes)
 
 bool TLangIni::load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Never waits on a FIFO, never reads a device or a link to one past the cap.
+    const TFileReadResult read = ReadRegularFileCapped(fileName, MaxFileSize);
+    if (read.Problem != TReadProblem::None) {
         *this = TLangIni();
         return false;
     }
-    *this = fromUtf8(file.readAll());
+    *this = fromUtf8(read.Bytes);
     return true;
 }
 
@@ -160,8 +164,7 @@ QString SettingsFileFor(const QString &programFile, const QString &configDir)
     const QFileInfo program(programFile);
     const QString fileName = program.completeBaseName() + u".ini"_s;
     const QString folder = program.absolutePath();
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.isDir() && folderInfo.isWritable())
+    if (KeepsFilesBesideProgram(folder, fileName))
         return QDir(folder).filePath(fileName);
     return QDir(configDir).filePath(fileName);
 }
@@ -202,9 +205,19 @@ bool WriteLanguageSetting(const QString &settingsFile, const QString &code, QStr
     QStringList lines;
     QString eol = u"\n"_s;
     {
-        QFile old(settingsFile);
-        if (old.exists() && old.open(QIODevice::ReadOnly)) {
-            QString text = QString::fromUtf8(old.readAll());
+        const TFileReadResult old = ReadRegularFileCapped(settingsFile, TLangIni::MaxFileSize);
+        if (old.Problem != TReadProblem::None && old.Problem != TReadProblem::Missing) {
+            // A FIFO, a device or a huge file stays as it is rather than being replaced.
+            if (error) {
+                const QString reason = old.Problem == TReadProblem::Failed ? qt_error_string(old.Error)
+                                       : old.Problem == TReadProblem::TooLarge ? u"File is larger than 1 MB"_s
+                                                                               : u"Not a regular file"_s;
+                *error = u"Cannot create file \"%1\". %2"_s.arg(QDir::toNativeSeparators(settingsFile), reason);
+            }
+            return false;
+        }
+        if (old.Problem == TReadProblem::None) {
+            QString text = QString::fromUtf8(old.Bytes);
             if (text.startsWith(QChar(0xFEFF)))
                 text.remove(0, 1);
             if (text.contains(u"\r\n"_s))

@@ -60,7 +60,10 @@ public:
     TLangIni() = default;
     static TLangIni fromText(const QString &text);
     static TLangIni fromUtf8(const QByteArray &bytes);
-    // False when the file cannot be read; the document is then empty.
+    // Settings and language files are a few kilobytes; larger ones are not read.
+    static constexpr qint64 MaxFileSize = 1048576;
+    // False when the file cannot be read, is no regular file (a FIFO, a device, a folder) or
+    // is larger than MaxFileSize; the document is then empty.
     bool load(const QString &fileName);
 
     bool hasSection(const QString &section) const;
@@ -90,8 +93,9 @@ QString LanguageCodeFor(QLocale::Language language);
 QString SystemLanguageCode();
 
 // The program's own settings file: the program's path with the extension
-// changed to ".ini" when that folder is writable (or the file there already
-// is), otherwise the same file name in configDir.
+// changed to ".ini" in a portable copy (the file already lies beside the
+// program, or the program runs in the build tree), otherwise the same file
+// name in configDir. An installed program never writes into its prefix.
 QString SettingsFileFor(const QString &programFile, const QString &configDir);
 // configDir for SettingsFileFor: the user's configuration folder.
 QString DefaultConfigDir();
@@ -104,7 +108,8 @@ QString LanguageDirFor(const QString &programFile);
 // Reads Interface/Language of a settings file; def when the file or key is missing.
 QString ReadLanguageSetting(const QString &settingsFile, const QString &def);
 // Writes Interface/Language, keeping every other line of the file; creates the
-// file and its folder if missing. False with *error set when it cannot be written.
+// file and its folder if missing. False with *error set when it cannot be written, or
+// when something else than a regular file of at most TLangIni::MaxFileSize stands there.
 bool WriteLanguageSetting(const QString &settingsFile, const QString &code, QString *error = nullptr);
 
 // Where a controller looks; empty fields take the defaults.

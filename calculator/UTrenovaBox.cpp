@@ -1,5 +1,6 @@
 #include "UTrenovaBox.h"
 
+#include "RegularFileRead.h"
 #include "UTrenovaCalc.h"
 
 #include <QDir>
@@ -207,26 +208,21 @@ std::optional<TSelectedBox> ReadSelectedBoxFile(const QString &fileName, const Q
         return std::nullopt;
     };
     // A regular file only (a FIFO would stall the window), read no further than the cap.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(errno == ENOENT ? ETrenovaError(TrenovaText::BoxFileMissing)
-                                      : ETrenovaError(TrenovaText::BoxFileUnreadable, {SystemText(errno)}));
-    struct stat st {};
-    QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const TFileReadResult read = ReadRegularFileCapped(fileName, MaxSelectedBoxSize);
+    switch (read.Problem) {
+    case TReadProblem::None:
+        return ReadSelectedBox(read.Bytes, locale, why);
+    case TReadProblem::Missing:
+    case TReadProblem::DanglingLink:
+        return refuse(ETrenovaError(TrenovaText::BoxFileMissing));
+    case TReadProblem::NotRegular:
         return refuse(ETrenovaError(TrenovaText::BoxFileNotRegular));
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return refuse(ETrenovaError(TrenovaText::BoxFileUnreadable, {file.errorString()}));
-    }
-    if (st.st_size > MaxSelectedBoxSize)
+    case TReadProblem::TooLarge:
         throw ETrenovaError(TrenovaText::SelectedBoxTooLarge);
-    const QByteArray bytes = file.read(MaxSelectedBoxSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refuse(ETrenovaError(TrenovaText::BoxFileUnreadable, {file.errorString()}));
-    return ReadSelectedBox(bytes, locale, why);
+    case TReadProblem::Failed:
+        break;
+    }
+    return refuse(ETrenovaError(TrenovaText::BoxFileUnreadable, {SystemText(read.Error)}));
 }
 
 bool IsJsonArgument(const QStringList &arguments)

@@ -164,6 +164,22 @@ void TrenovaCalculate(const TTrenovaInput &input, TTrenovaLabels &labels, const 
     const double width = ReadUserNumber(input.Edit2, locale);
     const double height = ReadUserNumber(input.Edit3, locale);
     const double mass = ReadUserNumber(input.Edit4, locale);
+    // A box has sizes and a mass, and a stack at least one box: anything else is a typing
+    // mistake, never a result to show.
+    const struct
+    {
+        double Value;
+        const QString &Text;
+        const TTrenovaMessage &Message;
+    } positive[] = {{length, input.Edit1, TrenovaText::LengthNotPositive},
+                    {width, input.Edit2, TrenovaText::WidthNotPositive},
+                    {height, input.Edit3, TrenovaText::HeightNotPositive},
+                    {mass, input.Edit4, TrenovaText::GrossMassNotPositive}};
+    for (const auto &p : positive)
+        if (!(p.Value > 0))
+            throw ETrenovaError(p.Message, {p.Text.trimmed()});
+    if (input.UpDown1 < 1)
+        throw ETrenovaError(TrenovaText::StackCountTooSmall, {QString::number(input.UpDown1)});
 
     const bool productCarries = input.ProductSupportsStack;
     const bool cutouts = !productCarries && input.HeightCutouts;
@@ -177,6 +193,8 @@ void TrenovaCalculate(const TTrenovaInput &input, TTrenovaLabels &labels, const 
         labels.Label14 = TextNotRequired;
     } else {
         force = Gost2014Force(boxes, cutouts, false, input.HighHumidityStorage, mass);
+        if (!std::isfinite(RoundToTenth(force)))
+            throw ETrenovaError(TrenovaText::ForceTooLarge);
         labels.Label10 = GeneralText(RoundToTenth(force), locale);
         // mass the box carries in the stack, kg
         const double stackLoad = force * 0.082;

@@ -64,6 +64,12 @@ TRENOVA_MESSAGE(Experimental, "экспериментально")
 TRENOVA_MESSAGE(NotANumber, "\"%1\" не является правильным числом.")
 TRENOVA_MESSAGE(DivisionByZero, "Деление на ноль.")
 TRENOVA_MESSAGE(InvalidFloatingPoint, "Недопустимая операция с плавающей точкой.")
+TRENOVA_MESSAGE(LengthNotPositive, "Длина гофроящика должна быть больше нуля, а не %1.")
+TRENOVA_MESSAGE(WidthNotPositive, "Ширина гофроящика должна быть больше нуля, а не %1.")
+TRENOVA_MESSAGE(HeightNotPositive, "Высота гофроящика должна быть больше нуля, а не %1.")
+TRENOVA_MESSAGE(GrossMassNotPositive, "Масса брутто упаковки должна быть больше нуля, а не %1.")
+TRENOVA_MESSAGE(StackCountTooSmall, "В штабеле должен быть хотя бы один ящик, а не %1.")
+TRENOVA_MESSAGE(ForceTooLarge, "Усилие сжатия слишком велико для расчета: проверьте массу брутто и число ящиков в штабеле.")
 // box documents
 TRENOVA_MESSAGE(SelectedBoxUnreadable, "Не удалось прочитать размеры выбранного ящика.")
 TRENOVA_MESSAGE(SelectedBoxTooLarge, "Документ ящика больше 1 МБ.")
@@ -166,8 +172,10 @@ int EdgeCrushRow(double forceN);
 int SmallestDimensionColumn(double smallestMm);
 int GrossMassRow(double massKg);
 
-// Runs the calculation: updates `labels` in order and raises on unreadable input or a
-// division by zero; labels written before the failure keep their new texts.
+// Runs the calculation: updates `labels` in order and raises on unreadable input, on sizes or
+// a gross mass that are not above zero, on fewer than one box in the stack and on a force too
+// large for a number (all before any label changes), or on a division by zero; labels written
+// before that failure keep their new texts.
 void TrenovaCalculate(const TTrenovaInput &input, TTrenovaLabels &labels, const QLocale &locale);
 
 // Box dimensions in a pasted text, or empty when it holds no three sizes. Three numbers joined

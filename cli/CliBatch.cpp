@@ -3,6 +3,7 @@
 #include "CliState.h"
 
 #include "StressErrors.h"
+#include "StressGradeChoice.h"
 #include "StressJsonInput.h"
 
 #include <cerrno>
@@ -82,16 +83,36 @@ void writeLine(const QByteArray &json)
     std::fputc('\n', stdout);
 }
 
+// The calc answer of one request; with "chooseGrade" the board choice joins it, and a choice
+// that fails fails the request.
+QByteArray answerOf(TStressEngine &engine, const TCalcFlowOptions &flow, const TBoxInput &input,
+                    const QString &defaultMargin)
+{
+    const TCalcFlowResult result = RunCalculationFlow(engine, flow);
+    if (!input.ChooseGrade)
+        return CalculationJson(engine, result, false);
+    TGradeComparison comparison;
+    try {
+        const QString margin = input.RequiredMarginPercent.isEmpty() ? defaultMargin : input.RequiredMarginPercent;
+        comparison = CompareGrades(engine, flow, ReadRequiredMargin(margin));
+    } catch (const EStressError &e) {
+        return FailureJson(GradeChoiceFailurePrefix() + e.message());
+    }
+    return CalculationJson(engine, result, false, QString(), &comparison);
+}
+
 int runBatch(const QStringList &arguments)
 {
     return RunStateCommand(u"batch"_s, [&]() -> int {
         QStringList args = arguments;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions options = ParseStateOptions(args, {}, taken);
+        const TCliStateOptions options = ParseStateOptions(args, {u"--margin"_s}, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
 
         TCliSession session(options);
+        // The board choice's margin of a request that names none.
+        const QString margin = taken.isEmpty() ? session.Interface.RequiredMarginText : taken.last().second;
         // Every request starts from the same inputs: the STATE, never the previous request.
         const TStressEngine start = session.Engine;
         const TCalcFlowOptions flow = session.FlowOptions(false);
@@ -102,17 +123,26 @@ int runBatch(const QStringList &arguments)
         QByteArray line;
         bool tooLong = false;
         while (reader.next(line, tooLong)) {
-            QString text = QString::fromUtf8(line);
+            QString text;
+            QString notUtf8;
+            try {
+                if (!tooLong)
+                    text = BoxDocumentText(line);
+            } catch (const EStressError &e) {
+                notUtf8 = e.message();
+            }
             if (text.startsWith(QChar(0xFEFF)))
                 text.remove(0, 1);
             text = text.trimmed();
-            if (text.isEmpty() && !tooLong)
+            if (text.isEmpty() && !tooLong && notUtf8.isEmpty())
                 continue; // blank lines separate nothing and get no answer
             QByteArray answer;
             TBoxInput input;
             try {
                 if (tooLong)
                     throw EDataError(u"JSON больше 1 МБ."_s);
+                if (!notUtf8.isEmpty())
+                    throw EDataError(notUtf8);
                 // A line is a document, never the path of a file to read.
                 if (!text.startsWith(u'{'))
                     throw EDataError(u"Ожидается корректный объект JSON."_s);
@@ -124,7 +154,7 @@ int runBatch(const QStringList &arguments)
                 session.Engine = start;
                 ApplyBoxInputValues(input, session.Engine);
                 try {
-                    answer = CalculationJson(session.Engine, RunCalculationFlow(session.Engine, flow), false);
+                    answer = answerOf(session.Engine, flow, input, margin);
                 } catch (const EStressError &e) {
                     answer = FailureJson(CalculationFailurePrefix(false) + e.message());
                 }
@@ -139,9 +169,11 @@ int runBatch(const QStringList &arguments)
 
 const CliRegistration registration{
     u"batch"_s,
-    u"batch   [STATE] < REQUESTS.jsonl\n"
+    u"batch   [STATE] [--margin PERCENT] < REQUESTS.jsonl\n"
     u"          one box document per line; one calc answer or error line per request, in\n"
-    u"          order; exit 1 when any request failed"_s,
+    u"          order; exit 1 when any request failed. A request with \"chooseGrade\": true\n"
+    u"          gets the board choice of grades as \"gradeChoice\" (its margin: the request's\n"
+    u"          \"requiredMarginPercent\", else --margin, else the settings' RequiredMargin)"_s,
     u"calculate many box documents (JSON Lines on stdin), one calc answer line each"_s,
     &runBatch};
 

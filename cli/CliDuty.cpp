@@ -8,12 +8,14 @@
 #include "StressJsonInput.h"
 #include "StressJsonWriter.h"
 #include "StressLocalization.h"
+#include "StressPaths.h"
 #include "StressReport.h"
 #include "StressVerdict.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -77,12 +79,18 @@ int runDuty(const QStringList &arguments)
         QStringList args = arguments;
         const bool once = args.removeAll(u"--once"_s) > 0;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions options =
+        const TCliStateOptions parsed =
             ParseStateOptions(args, {u"--language"_s, u"--base"_s, u"--pdf-format"_s}, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
-        QString base = QCoreApplication::applicationDirPath();
+        // By default duty works where the Corvane window's duty does: its user folder, and its
+        // settings file when there is one (a systemd user unit needs no arguments).
+        const TProgramPaths paths = CurrentProgramPaths();
+        QString base = paths.DutyBaseDir();
         std::optional<TReportFormat> format;
+        TCliStateOptions options = parsed;
+        if (options.SettingsFile.isEmpty() && QFileInfo::exists(paths.SettingsFile()))
+            options.SettingsFile = paths.SettingsFile();
         for (const auto &[name, value] : taken) {
             if (name == u"--base") {
                 base = value;
@@ -97,10 +105,15 @@ int runDuty(const QStringList &arguments)
 
         TCliSession session(options);
         const TReportFormat reportFormat = format.value_or(session.Interface.ReportFormat);
-        TIniFile ini;
-        if (!options.SettingsFile.isEmpty())
-            ini = TIniFile::load(options.SettingsFile);
-        const TDutySettings settings = ReadDutySettings(ini);
+        TDutySettings settings;
+        try {
+            TIniFile ini;
+            if (!options.SettingsFile.isEmpty())
+                ini = TIniFile::load(options.SettingsFile);
+            settings = ReadDutySettings(ini);
+        } catch (const EStressError &e) {
+            throw TUsageError(e.message());
+        }
         if (!settings.Enabled)
             throw TUsageError(u"duty is switched off in the settings ([Duty] Enabled=0)"_s);
 
@@ -129,8 +142,8 @@ int runDuty(const QStringList &arguments)
             return CalculationReport(
                 BuildReportLines(ReportInputFor(session.Engine, flow, *calculated, QDateTime::currentDateTime())));
         };
-        watcher.WriteReport = [&](const QStringList &lines, const QString &fileName) {
-            SaveReport(TReportDocument{lines, drawings}, fileName, reportFormat);
+        watcher.ReportBytes = [&](const QStringList &lines) {
+            return ReportBytes(TReportDocument{lines, drawings}, reportFormat);
         };
         QString suspension;
         watcher.OnError = [&](const QString &message) {
@@ -174,10 +187,11 @@ int runDuty(const QStringList &arguments)
 const CliRegistration registration{
     u"duty"_s,
     u"duty    [STATE] [--base DIR] [--language CODE] [--pdf-format text|picture] [--once]\n"
-    u"          watch the folder of the [Duty] section of --settings (folders relative to\n"
-    u"          --base, default the program folder); one JSON line per request; exit 1 when\n"
-    u"          duty is suspended, 2 for bad settings; the reports in the form of --pdf-format,\n"
-    u"          else of the settings' [Interface] ReportFormat"_s,
+    u"          watch the folder of the [Duty] section of --settings (default:\n"
+    u"          settings.ini of the Corvane user folder, if any); folders relative to\n"
+    u"          --base (default: that user folder, as the window's duty); one JSON line\n"
+    u"          per request; exit 1 when duty is suspended, 2 for bad settings; the\n"
+    u"          reports in the form of --pdf-format, else of the settings' ReportFormat"_s,
     u"watch a folder for box requests and answer each with a PDF report, as Corvane's duty mode"_s,
     &runDuty};
 

@@ -16,14 +16,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Far more than any report (a few kilobytes); the pages of a larger file would not fit memory.
-constexpr qint64 MaxLinesFileSize = 16 * 1048576;
+// Far more than any report (a few kilobytes) and more than the longest report the writer draws
+// (200 dense pages of Cyrillic text); a larger file would only be refused after its layout.
+constexpr qint64 MaxLinesFileSize = 2 * 1048576;
 
 // Report lines of a UTF-8 text file, one per line; CR LF and a final line break are allowed.
 QStringList readReportLines(const QString &fileName)
 {
     const QByteArray bytes = ReadFileUpTo(
-        fileName, MaxLinesFileSize, u"Файл \"%1\" больше 16 МБ: это не строки отчёта."_s.arg(fileName));
+        fileName, MaxLinesFileSize, u"Файл \"%1\" больше 2 МБ: это не строки отчёта (отчёт не длиннее 200 страниц)."_s.arg(fileName));
     QStringDecoder decode(QStringDecoder::Utf8);
     QString text = decode(bytes);
     if (decode.hasError())

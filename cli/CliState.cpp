@@ -6,11 +6,13 @@
 #include "StressDefaults.h"
 #include "StressDesign.h"
 #include "StressErrors.h"
+#include "StressGradeChoice.h"
 #include "StressIniFile.h"
 #include "StressJsonInput.h"
 #include "StressJsonWriter.h"
 #include "StressLocalization.h"
 #include "StressNumbers.h"
+#include "StressPaths.h"
 #include "StressPdf.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
@@ -32,11 +34,6 @@ QString optionValue(QStringList &args, qsizetype i, const QString &option)
     if (i + 1 >= args.size())
         throw TUsageError(option + u" needs a value"_s);
     return args.takeAt(i + 1);
-}
-
-QString besideExecutable(const QString &name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
 // "<prefix><n>" with n from 1 to last, without regard to letter case; 0 when it is not.
@@ -89,6 +86,8 @@ void applySet(TStressEngine &engine, TInterfaceSettings &ui, const QString &name
         if (v != 1990 && v != 2014)
             throw TUsageError(u"--set GostLoadEdition: 1990 or 2014 expected"_s);
         ui.GostLoadEdition = v;
+    } else if (name.compare(u"RequiredMargin"_s, Qt::CaseInsensitive) == 0) {
+        ui.RequiredMarginText = value; // read, like the inputs, when a board choice uses it
     } else if (name.compare(u"Currency"_s, Qt::CaseInsensitive) == 0) {
         if (value.size() > 12)
             throw TUsageError(u"--set Currency: at most 12 characters"_s);
@@ -123,8 +122,9 @@ TCliStateOptions ParseStateOptions(QStringList &args, const QStringList &extra,
                                    QList<QPair<QString, QString>> &taken)
 {
     TCliStateOptions o;
-    o.DataDir = besideExecutable(u"data"_s);
-    o.UserDir = besideExecutable(u"userdata"_s);
+    const TProgramPaths paths = CurrentProgramPaths(); // the folders the Corvane window reads
+    o.DataDir = paths.SeedDir;
+    o.UserDir = paths.UserDir;
     qsizetype i = 0;
     while (i < args.size()) {
         const QString a = args.at(i);
@@ -196,16 +196,9 @@ TCliSession::TCliSession(const TCliStateOptions &options)
         } catch (const EStressError &e) {
             throw TUsageError(u"--settings: "_s + e.message()); // the message names the file
         }
+        // A stored pallet size that is no number is data, not usage: a --set below may
+        // still correct it, and otherwise the calculation refuses it as the window's does.
         ApplySettings(settings, Engine, Interface);
-        // The window would only say "not a number" at the next calculation; name the entry.
-        for (const auto &[name, text] : {std::pair{u"PalletL"_s, Interface.PalletLText},
-                                         std::pair{u"PalletB"_s, Interface.PalletBText}}) {
-            try {
-                ReadNumber(text);
-            } catch (const EStressError &e) {
-                throw TUsageError(u"--settings "_s + name + u": "_s + e.message());
-            }
-        }
     }
     for (const auto &[name, value] : options.Sets)
         applySet(Engine, Interface, name, value);
@@ -277,7 +270,7 @@ int RunStateCommand(const QString &command, const std::function<int()> &body)
 }
 
 QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
-                           const QString &reportPath)
+                           const QString &reportPath, const TGradeComparison *gradeChoice)
 {
     TJsonWriter w;
     w.beginObject();
@@ -385,6 +378,11 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     w.key(u"captions").raw(captions);
     // What the answer means for the box, after everything scripts read before it came.
     WriteVerdictMembers(w, result);
+    if (gradeChoice) {
+        w.key(u"gradeChoice").beginObject();
+        WriteGradeComparison(w, *gradeChoice);
+        w.endObject();
+    }
     w.endObject();
     return w.text();
 }

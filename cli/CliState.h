@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 class TStressData;
+struct TGradeComparison;
 
 // A wrong command line: the message goes to stderr and the program ends with status 2.
 class TUsageError : public std::runtime_error
@@ -90,9 +91,9 @@ int PrintUsageError(const QString &command, const QString &message);
 int RunStateCommand(const QString &command, const std::function<int()> &body);
 
 // The success document of calc and series; `reportPath`, when given, names the PDF report
-// written beside it.
+// written beside it; `gradeChoice`, when given, is written last as the member "gradeChoice".
 QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &result, bool series,
-                           const QString &reportPath = QString());
+                           const QString &reportPath = QString(), const TGradeComparison *gradeChoice = nullptr);
 
 // The input slots in the order corvane-cli lists them (CliInputs.cpp): Edit1..Edit36,
 // RadioGroup1..RadioGroup11, CheckBox1..CheckBox9, PalletL, PalletB.

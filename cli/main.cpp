@@ -31,13 +31,51 @@ const QStringList &commandOrder()
 QString stateText()
 {
     return u"STATE, applied in this order on the defaults:\n"
-           "  --data DIR            seed folder of the reference tables (default: data beside the program)\n"
-           "  --userdata DIR        user folder of the reference tables (never written)\n"
+           "  --data DIR            seed folder of the reference tables (default: data beside the\n"
+           "                        program, or share/corvane/data of the install prefix)\n"
+           "  --userdata DIR        user folder of the reference tables, never written (default: the\n"
+           "                        Corvane window's, ~/.local/share/Quillon/Corvane, or userdata\n"
+           "                        beside a portable copy)\n"
            "  --settings FILE       settings file (sections Input, Choice, Flags, Interface)\n"
            "  --set NAME=VALUE      Edit1..Edit36, RadioGroup1..11, CheckBox1..9, PalletL, PalletB,\n"
-           "                        GostLoadEdition (1990|2014), Currency; repeatable\n"
+           "                        GostLoadEdition (1990|2014), Currency, RequiredMargin; repeatable\n"
            "  --select ID[,ID...]   select these papers of the paper catalogue\n"
            "  --request REQ         a box request: JSON text or file\n"_s;
+}
+
+// What each command's exit status means; every command also ends with 1 when its answer
+// cannot be written (a full disk, a closed pipe) and with 2 for a wrong command line.
+QString exitStatusLines(const QString &command)
+{
+    struct TMeaning
+    {
+        QString Command, Success, Failure;
+    };
+    static const QList<TMeaning> meanings{
+        {u"calc"_s, {}, u"the request or the calculation failed: {\"ok\":false,\"error\":...} on stdout"_s},
+        {u"series"_s, {}, u"the request or the series failed: {\"ok\":false,\"error\":...} on stdout"_s},
+        {u"report"_s, {}, u"the request or the calculation failed: the reason on stderr"_s},
+        {u"op"_s, {}, u"the operation refused its arguments: {\"ok\":false,\"error\":...} on stdout"_s},
+        {u"batch"_s, {}, u"at least one request failed (its line holds {\"ok\":false,...})"_s},
+        {u"duty"_s, u"stopped by SIGTERM or SIGINT, or --once has made its pass"_s,
+         u"duty was suspended by a request or a folder that needs a person"_s},
+        {u"companions"_s, {}, u"the STATE could not be read: {\"ok\":false,\"error\":...} on stdout"_s},
+        {u"export"_s, {}, u"the box document could not be built or written: {\"ok\":false,...} on stdout"_s},
+        {u"pdf"_s, {}, u"the lines could not be read or the PDF file not written: the reason on stderr"_s},
+        {u"picture"_s, {}, u"the calculation failed, the inverse task has no stack, or the file was not written: "
+                           u"{\"ok\":false,\"error\":...} on stdout"_s},
+    };
+    TMeaning meaning;
+    for (const TMeaning &m : meanings)
+        if (m.Command == command)
+            meaning = m;
+    QString out = u"  0  "_s + (meaning.Success.isEmpty() ? u"success"_s : meaning.Success) + u'\n';
+    if (!meaning.Failure.isEmpty())
+        out += u"  1  "_s + meaning.Failure + u'\n';
+    out += u"  1  the answer could not be written to stdout (the reason on stderr)\n"_s;
+    out += command == u"duty"_s ? u"  2  usage error or bad [Duty] settings: the reason on stderr\n"_s
+                                : u"  2  usage error: the reason on stderr\n"_s;
+    return out;
 }
 
 QString usageLines(const CliCommandInfo &c)
@@ -64,7 +102,16 @@ QString usageText()
         out += usageLines(c);
     out += u"  corvane-cli COMMAND --help\n  corvane-cli --help | --version\n"_s;
     out += stateText();
-    out += u"\nWhat the input slots mean (captions, units, defaults, items): corvane-cli inputs [--language CODE]\n"
+    out += u"\nExit status:\n"
+           "  0  success (duty: stopped by SIGTERM or SIGINT)\n"
+           "  1  the calculation or the request failed: {\"ok\":false,\"error\":...} on stdout\n"
+           "     (report, pdf: the reason on stderr; batch: at least one request failed;\n"
+           "     duty: suspended by a request or folder that needs a person), or the answer\n"
+           "     could not be written\n"
+           "  2  usage error (unknown command or option, bad value, bad [Duty] settings): the\n"
+           "     reason on stderr\n"
+           "corvane-cli COMMAND --help lists the exit status of one command.\n"
+           "\nWhat the input slots mean (captions, units, defaults, items): corvane-cli inputs [--language CODE]\n"
            "The engine operations and their arguments: corvane-cli op --list\n"
            "\nExamples:\n"
            "  corvane-cli calc --set Edit1=400 --set Edit2=300 --set Edit3=250 --set Edit16=T23\n"
@@ -78,6 +125,7 @@ QString commandHelp(const CliCommandInfo &c)
     QString out = u"corvane-cli "_s + c.name + u": "_s + c.summary + u"\nUsage:\n"_s + usageLines(c);
     if (c.usage.contains(u"STATE"_s))
         out += stateText();
+    out += u"Exit status:\n"_s + exitStatusLines(c.name);
     return out;
 }
 

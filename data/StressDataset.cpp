@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -187,6 +188,7 @@ bool TField::IsNull() const
 
 QVariant TField::Value() const
 {
+    // Through the unpacked copy of the row: walks read the same rows again and again.
     const QList<QVariant> *values = FDataset->currentValuesOrNull();
     return values ? values->at(FIndex) : QVariant();
 }
@@ -322,6 +324,8 @@ void TClientDataset::AddFieldDef(const QString &name, TFieldType type, int size)
         throw EDataError(QStringLiteral("Таблица %1 открыта: её поля нельзя менять").arg(FName));
     if (!validFieldName(name))
         throw EDataError(QStringLiteral("Недопустимое имя поля %1 в таблице %2").arg(quoted(name), FName));
+    if (FFieldDefs.size() >= MaxFieldCount)
+        throw EDataError(QStringLiteral("В таблице %1 больше %2 полей").arg(FName).arg(MaxFieldCount));
     for (const TFieldDef &d : std::as_const(FFieldDefs))
         if (d.Name.compare(name, Qt::CaseInsensitive) == 0)
             throw EDataError(QStringLiteral("Поле %1 уже есть в таблице %2").arg(name, FName));
@@ -333,6 +337,8 @@ void TClientDataset::AddFieldDef(const QString &name, TFieldType type, int size)
 void TClientDataset::CreateDataSet()
 {
     FRows.clear();
+    FStore.clear();
+    FUnpacked.clear();
     FBuffer.clear();
     FState = TDataSetState::dsBrowse;
     FFiltered = false; // a new table starts unfiltered (the expression stays)
@@ -348,6 +354,8 @@ void TClientDataset::EmptyDataSet()
 {
     requireActive();
     FRows.clear();
+    FStore.clear();
+    FUnpacked.clear();
     FBuffer.clear();
     FState = TDataSetState::dsBrowse;
     rebuildView();
@@ -360,6 +368,8 @@ void TClientDataset::EmptyDataSet()
 void TClientDataset::Close()
 {
     FRows.clear();
+    FStore.clear();
+    FUnpacked.clear();
     FView.clear();
     FBuffer.clear();
     FCurrent = -1;
@@ -541,7 +551,7 @@ void TClientDataset::Edit()
     if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
         return;
     requireCurrent();
-    FBuffer = FRows.at(FView.at(FCurrent)).Values;
+    FBuffer = storedValues(FRows.at(FView.at(FCurrent)));
     FState = TDataSetState::dsEdit;
 }
 
@@ -550,7 +560,7 @@ void TClientDataset::Post()
     if (FState == TDataSetState::dsInsert) {
         TRow row;
         row.Id = FNextId++;
-        row.Values = FBuffer;
+        row.Offset = FStore.append(FBuffer, FFieldDefs);
         FRows.append(row);
         FBuffer.clear();
         FState = TDataSetState::dsBrowse;
@@ -564,7 +574,7 @@ void TClientDataset::Post()
         touched();
         changed(TDataChange::Reset, -1);
     } else if (FState == TDataSetState::dsEdit) {
-        FRows[FView.at(FCurrent)].Values = FBuffer;
+        storeValues(FRows[FView.at(FCurrent)], FBuffer);
         FBuffer.clear();
         FState = TDataSetState::dsBrowse;
         touched();
@@ -601,7 +611,9 @@ void TClientDataset::Delete()
     Cancel();
     requireCurrent();
     const int old = FCurrent;
+    forgetRow(FRows.at(FView.at(FCurrent)));
     FRows.removeAt(FView.at(FCurrent));
+    repackIfWasteful();
     rebuildView();
     FCurrent = FView.isEmpty() ? -1 : qMin(old, int(FView.size()) - 1);
     FBof = FEof = false;
@@ -757,7 +769,7 @@ bool TClientDataset::rowMatches(const TRow &row, const TFilterTerm &term, int op
     const int field = FieldIndex(term.Field);
     if (field < 0)
         return false;
-    const QVariant &v = row.Values.at(field);
+    const QVariant v = storedValue(row, field);
     if (isNullVariant(v))
         return false;
     const QVariant &lit = term.Literal;
@@ -887,9 +899,51 @@ const QList<QVariant> *TClientDataset::currentValuesOrNull() const
 {
     if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
         return &FBuffer;
-    if (FCurrent >= 0 && FCurrent < FView.size())
-        return &FRows.at(FView.at(FCurrent)).Values;
-    return nullptr;
+    if (FCurrent < 0 || FCurrent >= FView.size())
+        return nullptr;
+    const TRow &row = FRows.at(FView.at(FCurrent));
+    auto found = FUnpacked.find(row.Id);
+    if (found == FUnpacked.end()) {
+        // A walk over a few rows finds them again walk after walk; one over a large table
+        // keeps no more than a few thousand unpacked at a time.
+        if (FUnpacked.size() >= 4096)
+            FUnpacked.clear();
+        found = FUnpacked.emplace(row.Id, storedValues(row)).first;
+    }
+    return &found->second;
+}
+
+QVariant TClientDataset::storedValue(const TRow &row, int field) const
+{
+    return FStore.value(row.Offset, field, FFieldDefs);
+}
+
+QList<QVariant> TClientDataset::storedValues(const TRow &row) const
+{
+    return FStore.values(row.Offset, FFieldDefs);
+}
+
+void TClientDataset::storeValues(TRow &row, const QList<QVariant> &values)
+{
+    forgetRow(row);
+    row.Offset = FStore.append(values, FFieldDefs);
+    repackIfWasteful();
+}
+
+void TClientDataset::forgetRow(const TRow &row)
+{
+    FStore.release(row.Offset, FFieldDefs);
+    FUnpacked.erase(row.Id);
+}
+
+void TClientDataset::repackIfWasteful()
+{
+    if (!FStore.wantsRepacking())
+        return;
+    TRowStore fresh;
+    for (TRow &row : FRows)
+        row.Offset = fresh.append(storedValues(row), FFieldDefs);
+    FStore = std::move(fresh);
 }
 
 QList<QVariant> &TClientDataset::currentValues()
@@ -1009,7 +1063,7 @@ QVariant TClientDataset::CellValue(int row, int field) const
         return QVariant();
     if (row == FCurrent && FState == TDataSetState::dsEdit)
         return FBuffer.at(field);
-    return FRows.at(FView.at(row)).Values.at(field);
+    return storedValue(FRows.at(FView.at(row)), field);
 }
 
 bool TClientDataset::CellIsNull(int row, int field) const
@@ -1081,7 +1135,7 @@ QVariant TClientDataset::BookmarkValue(TBookmark mark, int field) const
         throw EDataError(QStringLiteral("Закладка таблицы %1 недействительна").arg(FName));
     if (field < 0 || field >= FFieldDefs.size())
         throw EDataError(QStringLiteral("В таблице %1 нет поля с номером %2").arg(FName).arg(field));
-    return FRows.at(at).Values.at(field);
+    return storedValue(FRows.at(at), field);
 }
 
 void TClientDataset::SetBookmarkValue(TBookmark mark, int field, const QVariant &value)
@@ -1107,7 +1161,9 @@ void TClientDataset::SetBookmarkValue(TBookmark mark, int field, const QVariant 
     }
     const QVariant converted = convertForField(field, value);
     const bool hadCurrent = FCurrent >= 0;
-    FRows[at].Values[field] = converted;
+    QList<QVariant> values = storedValues(FRows.at(at));
+    values[field] = converted;
+    storeValues(FRows[at], values);
     touched();
     rebuildView(); // the current row keeps its place by its id
     if (!hadCurrent)
@@ -1192,7 +1248,7 @@ QVariant TDatasetView::CellValue(int row, int field) const
     const int at = rowIndex(row);
     if (at < 0 || field < 0 || field >= FDataset.FieldCount())
         return QVariant();
-    return FDataset.FRows.at(at).Values.at(field);
+    return FDataset.storedValue(FDataset.FRows.at(at), field);
 }
 
 QString TDatasetView::CellText(int row, int field) const
@@ -1200,7 +1256,7 @@ QString TDatasetView::CellText(int row, int field) const
     const int at = rowIndex(row);
     if (at < 0 || field < 0 || field >= FDataset.FieldCount())
         return QString();
-    return FDataset.valueText(field, FDataset.FRows.at(at).Values.at(field));
+    return FDataset.valueText(field, FDataset.storedValue(FDataset.FRows.at(at), field));
 }
 
 int TDatasetView::RecNo() const
@@ -1240,8 +1296,9 @@ void TClientDataset::SaveToStream(QIODevice &device)
     w.writeStartElement(QStringLiteral("ROWDATA"));
     for (const TRow &row : std::as_const(FRows)) {
         w.writeEmptyElement(QStringLiteral("ROW"));
+        const QList<QVariant> values = storedValues(row);
         for (int i = 0; i < FFieldDefs.size(); ++i) {
-            const QVariant &v = row.Values.at(i);
+            const QVariant &v = values.at(i);
             if (isNullVariant(v))
                 continue; // a null is an absent attribute
             QString text;
@@ -1281,7 +1338,12 @@ void TClientDataset::LoadFromStream(QIODevice &device, const QString &sourceName
 {
     QXmlStreamReader r(&device);
     QList<TFieldDef> defs;
+    QHash<QString, int> defIndex; // case-folded name -> position: one lookup per attribute
     QList<TRow> rows;
+    TRowStore store;
+    // Packed values take about the bytes of the file that holds them.
+    if (const qint64 size = device.size(); size > 0)
+        store.reserve(qsizetype(size));
 
     auto fail = [&](const QString &problem) -> EDataError {
         return EDataError(QStringLiteral("Ошибка чтения файла %1 (строка %2): %3")
@@ -1289,12 +1351,7 @@ void TClientDataset::LoadFromStream(QIODevice &device, const QString &sourceName
                               .arg(r.lineNumber())
                               .arg(problem));
     };
-    auto fieldOf = [&](QStringView name) {
-        for (int i = 0; i < defs.size(); ++i)
-            if (defs.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
+    auto fieldOf = [&](QStringView name) { return defIndex.value(name.toString().toCaseFolded(), -1); };
 
     if (!r.readNextStartElement())
         throw fail(r.hasError() ? r.errorString() : QStringLiteral("файл пуст"));
@@ -1321,6 +1378,9 @@ void TClientDataset::LoadFromStream(QIODevice &device, const QString &sourceName
                         throw fail(QStringLiteral("недопустимое имя поля %1").arg(quoted(d.Name)));
                     if (fieldOf(d.Name) >= 0)
                         throw fail(QStringLiteral("поле %1 описано дважды").arg(d.Name));
+                    if (defs.size() >= MaxFieldCount)
+                        throw fail(QStringLiteral("больше %1 полей: столько нет ни в одной таблице программы")
+                                       .arg(MaxFieldCount));
                     if (!typeFromText(a.value(QStringLiteral("fieldtype")), d.DataType))
                         throw fail(QStringLiteral("неизвестный тип %1 поля %2")
                                        .arg(quoted(a.value(QStringLiteral("fieldtype")).toString()), d.Name));
@@ -1330,6 +1390,7 @@ void TClientDataset::LoadFromStream(QIODevice &device, const QString &sourceName
                         if (!ok || d.Size < 0)
                             throw fail(QStringLiteral("неверная ширина поля %1").arg(d.Name));
                     }
+                    defIndex.insert(d.Name.toCaseFolded(), int(defs.size()));
                     defs.append(d);
                     r.skipCurrentElement();
                 }
@@ -1337,37 +1398,45 @@ void TClientDataset::LoadFromStream(QIODevice &device, const QString &sourceName
         } else if (r.name() == u"ROWDATA") {
             if (!haveFields)
                 throw fail(QStringLiteral("строки идут раньше описания полей"));
+            // Rows name their fields in the same order, as a save writes them: the field an
+            // attribute had at its place in the row before is tried first.
+            QList<int> fieldAtPlace;
+            QList<QVariant> values;
             while (r.readNextStartElement()) {
                 if (r.name() != u"ROW") {
                     r.skipCurrentElement();
                     continue;
                 }
-                TRow row;
-                row.Values = QList<QVariant>(defs.size());
+                values.fill(QVariant(), defs.size());
                 const QXmlStreamAttributes attributes = r.attributes();
-                for (const QXmlStreamAttribute &a : attributes) {
-                    const int f = fieldOf(a.name());
+                for (qsizetype place = 0; place < attributes.size(); ++place) {
+                    const QXmlStreamAttribute &a = attributes.at(place);
+                    if (fieldAtPlace.size() <= place)
+                        fieldAtPlace.append(-1);
+                    int &f = fieldAtPlace[place];
+                    if (f < 0 || defs.at(f).Name != a.name())
+                        f = fieldOf(a.name());
                     if (f < 0)
                         continue; // an attribute that names no field is ignored
                     const QString text = a.value().toString();
                     const TFieldDef &d = defs.at(f);
                     switch (d.DataType) {
                     case TFieldType::ftWideString:
-                        row.Values[f] = text;
+                        values[f] = text;
                         break;
                     case TFieldType::ftInteger: {
                         qint32 n = 0;
                         if (!parseInt32(text, n))
                             throw fail(QStringLiteral("поле %1: %2 не является 32-битным целым")
                                            .arg(d.Name, quoted(text)));
-                        row.Values[f] = n;
+                        values[f] = n;
                         break;
                     }
                     case TFieldType::ftBoolean:
                         if (text.compare(u"true", Qt::CaseInsensitive) == 0)
-                            row.Values[f] = true;
+                            values[f] = true;
                         else if (text.compare(u"false", Qt::CaseInsensitive) == 0)
-                            row.Values[f] = false;
+                            values[f] = false;
                         else
                             throw fail(QStringLiteral("поле %1: %2 не является логическим")
                                            .arg(d.Name, quoted(text)));
@@ -1377,12 +1446,12 @@ void TClientDataset::LoadFromStream(QIODevice &device, const QString &sourceName
                         if (!parseStoredFloat(text, v))
                             throw fail(QStringLiteral("поле %1: %2 не является числом")
                                            .arg(d.Name, quoted(text)));
-                        row.Values[f] = v;
+                        values[f] = v;
                         break;
                     }
                     }
                 }
-                rows.append(row);
+                rows.append(TRow{0, store.append(values, defs)});
                 r.skipCurrentElement();
             }
         } else {
@@ -1400,6 +1469,8 @@ void TClientDataset::LoadFromStream(QIODevice &device, const QString &sourceName
     for (TRow &row : rows)
         row.Id = FNextId++;
     FRows = rows;
+    FStore = std::move(store);
+    FUnpacked.clear();
     FBuffer.clear();
     FState = TDataSetState::dsBrowse;
     FFiltered = false;

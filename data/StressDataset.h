@@ -5,8 +5,11 @@
 #include <QString>
 #include <QVariant>
 
+#include "StressRowStore.h"
+
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 class QIODevice;
 class TClientDataset;
@@ -134,6 +137,8 @@ public:
     // ---- Structure --------------------------------------------------------------------
     // Definitions first, then CreateDataSet makes the empty table. Names must be unique
     // without regard to case and usable as XML names (letters, digits, "_", "-", ".").
+    // A table has at most MaxFieldCount fields (the largest of the program has 104).
+    static constexpr int MaxFieldCount = 1000;
     void ClearFieldDefs();
     void AddFieldDef(const QString &name, TFieldType type, int size = 0);
     const QList<TFieldDef> &FieldDefs() const { return FFieldDefs; }
@@ -251,7 +256,7 @@ private:
     struct TRow
     {
         qint64 Id = 0;
-        QList<QVariant> Values; // invalid QVariant: null
+        qint64 Offset = 0; // of its values in FStore
     };
     struct TFilterTerm
     {
@@ -261,6 +266,12 @@ private:
 
     QList<QVariant> &currentValues();
     const QList<QVariant> *currentValuesOrNull() const;
+    QVariant storedValue(const TRow &row, int field) const;
+    QList<QVariant> storedValues(const TRow &row) const;
+    // Replaces a row's stored values.
+    void storeValues(TRow &row, const QList<QVariant> &values);
+    void forgetRow(const TRow &row); // before a row goes: its bytes and its unpacked copy
+    void repackIfWasteful();
     void requireActive() const;
     void requireCurrent() const;
     void requireEditing() const;
@@ -283,6 +294,10 @@ private:
     QString FName;
     QList<TFieldDef> FFieldDefs;
     QList<TRow> FRows;  // table order
+    TRowStore FStore;   // the values of every row, packed
+    // Unpacked copies of the rows CurrentValues handed out, by row id; each stays the same
+    // storage until its row changes, as that function promises.
+    mutable std::unordered_map<qint64, QList<QVariant>> FUnpacked;
     QList<int> FView;   // indexes into FRows of the visible rows, in table order
     int FCurrent = -1;  // index into FView
     bool FEof = true;

@@ -1,5 +1,6 @@
 #include "StressFiles.h"
 
+#include "RegularFileRead.h"
 #include "StressErrors.h"
 
 #include <QFile>
@@ -18,13 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString notRegularReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return SystemErrorText(EISDIR);
-    return u"это не обычный файл (канал, устройство или сокет)"_s;
-}
-
 QString danglingLinkReason()
 {
     return u"ссылка указывает на несуществующий файл"_s;
@@ -38,63 +32,41 @@ QString danglingLinkReason()
 // A descriptor for reading; never waits for a FIFO's writer while opening.
 int openForReading(const QString &path, bool regularOnly)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        struct stat link {};
-        if (error == ENOENT && ::lstat(native.constData(), &link) == 0)
-            failOpen(path, danglingLinkReason());
-        failOpen(path, SystemErrorText(error));
+    TFileReadResult problem;
+    const int fd = OpenForReading(path, regularOnly, problem);
+    if (fd >= 0)
+        return fd;
+    switch (problem.Problem) {
+    case TReadProblem::DanglingLink:
+        failOpen(path, danglingLinkReason());
+    case TReadProblem::NotRegular:
+        failOpen(path, NotRegularReason(problem.Mode));
+    case TReadProblem::Missing:
+        failOpen(path, SystemErrorText(ENOENT));
+    default:
+        failOpen(path, SystemErrorText(problem.Error));
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        failOpen(path, SystemErrorText(error));
-    }
-    if (S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        failOpen(path, notRegularReason(st.st_mode));
-    }
-    // Reads wait for data as usual (a pipe given on purpose, such as /dev/stdin).
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
 }
 
 // Reads until the end, refusing more than `limit` bytes; closes the descriptor.
 QByteArray readAllUpTo(int fd, const QString &path, qint64 limit, const QString &tooLarge)
 {
-    QByteArray bytes;
-    qint64 size = 0;
-    for (;;) {
-        constexpr qint64 Chunk = 65536;
-        if (bytes.size() < size + Chunk)
-            bytes.resize(size + Chunk);
-        const ssize_t n = ::read(fd, bytes.data() + size, size_t(Chunk));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw EDataError(u"Не удалось прочитать файл %1: %2"_s.arg(path, SystemErrorText(error)));
-        }
-        if (n == 0)
-            break;
-        size += n;
-        if (size > limit) {
-            ::close(fd);
-            throw EDataError(tooLarge);
-        }
-    }
-    ::close(fd);
-    bytes.resize(size);
-    return bytes;
+    TFileReadResult read = ReadToEnd(fd, limit);
+    if (read.Problem == TReadProblem::TooLarge)
+        throw EDataError(tooLarge);
+    if (read.Problem != TReadProblem::None)
+        throw EDataError(u"Не удалось прочитать файл %1: %2"_s.arg(path, SystemErrorText(read.Error)));
+    return std::move(read.Bytes);
 }
 
 } // namespace
+
+QString NotRegularReason(unsigned int mode)
+{
+    if (S_ISDIR(mode))
+        return SystemErrorText(EISDIR);
+    return u"это не обычный файл (канал, устройство или сокет)"_s;
+}
 
 QString SystemErrorText(int error)
 {
@@ -108,7 +80,7 @@ TFileState RegularFileOrAbsent(const QString &path)
     if (::stat(native.constData(), &st) == 0) {
         if (S_ISREG(st.st_mode))
             return TFileState::Regular;
-        failOpen(path, notRegularReason(st.st_mode));
+        failOpen(path, NotRegularReason(st.st_mode));
     }
     const int error = errno;
     if (error != ENOENT)
@@ -149,7 +121,7 @@ void RequireRegularTarget(const QString &path)
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            throw EDataError(u"Нельзя записать файл %1: %2"_s.arg(path, notRegularReason(st.st_mode)));
+            throw EDataError(u"Нельзя записать файл %1: %2"_s.arg(path, NotRegularReason(st.st_mode)));
         return;
     }
     const int error = errno;
@@ -224,4 +196,71 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes)
         throw EDataError(u"Не удалось заменить файл %1: %2"_s.arg(target, SystemErrorText(error)));
     }
     SyncFolder(folder);
+}
+
+int RenameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    if (::unlink(source.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+int CreateWrittenFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // O_EXCL: a link at the name is an existing name, never followed.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && !error;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min<qint64>(bytes.size() - done, qint64(1) << 30)));
+        if (n >= 0)
+            done += n;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (error) {
+        ::close(fd);
+        ::unlink(native.constData());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+QString WriteUnderFreeName(const std::function<QString(int attempt)> &candidate, const QByteArray &bytes)
+{
+    const QString first = candidate(0);
+    const QFileInfo info(first);
+    const QString temporary = info.absolutePath() + u"/."_s + info.fileName() + u'.'
+                              + QString::number(QRandomGenerator::system()->generate64(), 16) + u".tmp"_s;
+    const int fd = CreateWrittenFile(temporary, bytes);
+    if (fd < 0)
+        throw EDataError(u"Не удалось записать файл %1: %2"_s.arg(first, SystemErrorText(errno)));
+    ::close(fd);
+    for (int attempt = 0;; ++attempt) {
+        const QString name = attempt == 0 ? first : candidate(attempt);
+        const int error = RenameNoReplace(temporary, name);
+        if (error == 0) {
+            SyncFolder(info.absolutePath());
+            return name;
+        }
+        if (error != EEXIST || attempt >= 100000) {
+            ::unlink(QFile::encodeName(temporary).constData());
+            throw EDataError(u"Не удалось записать файл %1: %2"_s.arg(name, SystemErrorText(error)));
+        }
+    }
 }

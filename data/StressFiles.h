@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 // Files of the user read and written safely: only regular files are read (a FIFO or a device
@@ -12,6 +14,9 @@ class QFile;
 
 // The system's text for an error number (errno).
 QString SystemErrorText(int error);
+// Why a file of this kind (st_mode) is not read as a regular file: "Is a directory" for a
+// folder, else that it is a pipe, device or socket.
+QString NotRegularReason(unsigned int mode);
 
 enum class TFileState { Absent, Regular };
 
@@ -43,3 +48,21 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Syncs a folder's entries (a rename into it) to disk.
 void SyncFolder(const QString &folder);
+
+// Names the program makes itself are never written through a link, and nothing found at such
+// a name is ever replaced: files there are created exclusively and renamed without replacing.
+
+// Renames without replacing anything at `to` (a file, a folder, a link); 0, or the errno of
+// the failure (EEXIST: the name is taken). Where the file system has no such rename, a hard
+// link and an unlink do the same.
+int RenameNoReplace(const QString &from, const QString &to);
+
+// Creates `path` exclusively (mode 0666 less the umask), writes the bytes and syncs them; the
+// descriptor stays open for the caller. -1 with errno on failure, and then no file is left.
+int CreateWrittenFile(const QString &path, const QByteArray &bytes);
+
+// Writes the bytes as a new file named candidate(0), or candidate(1), ... when a name is taken,
+// and returns the name. A temporary file beside it is written and synced first, so the name
+// appears complete or not at all; the folder is synced after. Raises EDataError naming the
+// file and the reason.
+QString WriteUnderFreeName(const std::function<QString(int attempt)> &candidate, const QByteArray &bytes);

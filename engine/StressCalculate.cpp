@@ -31,6 +31,82 @@ QChar printLetter(qint32 index)
 
 } // namespace
 
+TGradeStrength TStressEngine::GradeStrength(const QString &grade, quint8 pr)
+{
+    TGradeStrength s;
+    if (pr <= 1) {
+        // edge crush resistance from the ring-crush sum, kN/m
+        s.Lower = 0.0077 * ctk_from_mark(grade) + 0.7011;
+        s.Upper = 0.0077 * ctk_from_mark_up(grade) + 0.7011;
+    } else {
+        s.Lower = ect_from_mrk(grade);
+        s.Upper = ect_from_mrk_up(grade);
+    }
+    return s;
+}
+
+std::array<double, 11> TStressEngine::FactorsOf(double L, double B, double H, QChar asH, QChar kind, quint8 typepr,
+                                                double fg, double hum, qint32 st, double ps, quint8 il, double oh,
+                                                quint8 cc)
+{
+    std::array<double, 11> f{};
+    f[fiFormFactor] = FF(L, B, H, asH);
+    f[fiLengthWidth] = LBR(SideRatio(L, B));
+    f[fiPrinting] = prinfact(kind, typepr);
+    f[fiFlapGap] = FlapGap(fg);
+    f[fiHumidity] = humif(hum);
+    f[fiStorageTime] = StorTime(st);
+    f[fiStackDensity] = PalSpac(ps);
+    f[fiInterlock] = ilock(il);
+    f[fiOverhang] = overhang(oh);
+    f[fiGostStorage] = StorTime1(st);
+    f[fiGostCondition] = ConstrCond(cc);
+    return f;
+}
+
+TGradeBox TStressEngine::GradeBoxOf(const TGradeStrength &strength, double L, double B, double H, double W,
+                                    QChar asH, QChar kind, quint8 typepr, quint8 il, double fg, double hum,
+                                    qint32 st, double ps, double oh, quint8 cc, double prs)
+{
+    TGradeBox box;
+    box.Factors = FactorsOf(L, B, H, asH, kind, typepr, fg, hum, st, ps, il, oh, cc);
+    const std::array<double, 11> &f = box.Factors;
+
+    // McKee box compression per kN/m of edge crush, N
+    const double kM = 5.87 * std::pow(2 * (L + B), 0.4924) * std::pow(W, 0.5076);
+    const double kL = f[0] * f[1] * f[2];
+    const double kS = f[3] * f[4] * f[5] * f[6] * f[7] * f[8];
+
+    box.ECT = strength.Lower;
+    box.McKee = strength.Lower * kM;
+    box.Lab = box.McKee * kL;
+    box.BCTUpper = strength.Upper * kM * kL;
+    box.Box = std::max(0.0, box.Lab * kS) + prs;
+    return box;
+}
+
+TGradeBox TStressEngine::GradeBox(const QString &grade)
+{
+    const double L = ReadNumber(Edit1.Text);
+    const double B = ReadNumber(Edit2.Text);
+    const quint8 pr = quint8(RadioGroup3.ItemIndex);
+    const qint32 st = ReadInteger(Edit12.Text);
+    const double hum = ReadNumber(Edit8.Text);
+    const quint8 cc = conditionClass(hum, CheckBox2.Checked, CheckBox1.Checked);
+    const TGradeStrength strength = GradeStrength(grade, pr);
+    const double H = ReadNumber(Edit3.Text);
+    const double W = ReadNumber(Edit4.Text);
+    const double prs = ReadNumber(Edit7.Text);
+    const QChar asH = verticalLetter(RadioGroup1.ItemIndex);
+    const QChar kind = printLetter(RadioGroup4.ItemIndex);
+    const quint8 typepr = quint8(RadioGroup2.ItemIndex);
+    const quint8 il = quint8(RadioGroup5.ItemIndex);
+    const double fg = ReadNumber(Edit10.Text);
+    const double ps = ReadNumber(Edit11.Text);
+    const double oh = ReadNumber(Edit9.Text);
+    return GradeBoxOf(strength, L, B, H, W, asH, kind, typepr, il, fg, hum, st, ps, oh, cc, prs);
+}
+
 void TStressEngine::Calculate()
 {
     ClearUpperVectorState();
@@ -40,11 +116,12 @@ void TStressEngine::Calculate()
 
     if (CheckBox8.Checked) {
         // Inverse task: the box compression range of the typed grade and the stack it allows.
+        // The inputs are read in the order their failures are reported; GradeBox reads the
+        // box again.
         const QString grade = Edit16.Text;
-        const double L = ReadNumber(Edit1.Text);
-        const double B = ReadNumber(Edit2.Text);
+        ReadNumber(Edit1.Text);
+        ReadNumber(Edit2.Text);
         const double m0 = ReadNumber(Edit6.Text);
-        const quint8 pr = quint8(RadioGroup3.ItemIndex);
         const qint32 st = ReadInteger(Edit12.Text);
         const double hum = ReadNumber(Edit8.Text);
         const quint8 cc = conditionClass(hum, CheckBox2.Checked, CheckBox1.Checked);
@@ -52,48 +129,15 @@ void TStressEngine::Calculate()
         ReadNumber(Edit14.Text);
         ReadNumber(Edit15.Text);
 
-        double eLo = 0, eUp = 0;
-        if (pr <= 1) {
-            // edge crush resistance from the ring-crush sum, kN/m
-            eLo = 0.0077 * ctk_from_mark(grade) + 0.7011;
-            eUp = 0.0077 * ctk_from_mark_up(grade) + 0.7011;
-        } else {
-            eLo = ect_from_mrk(grade);
-            eUp = ect_from_mrk_up(grade);
-        }
-
-        const double H = ReadNumber(Edit3.Text);
-        const double W = ReadNumber(Edit4.Text);
-        const double prs = ReadNumber(Edit7.Text);
-        const QChar asH = verticalLetter(RadioGroup1.ItemIndex);
-        const QChar kind = printLetter(RadioGroup4.ItemIndex);
-        const quint8 typepr = quint8(RadioGroup2.ItemIndex);
-        const quint8 il = quint8(RadioGroup5.ItemIndex);
-
-        LastFactors[fiFormFactor] = FF(L, B, H, asH);
-        LastFactors[fiLengthWidth] = LBR(SideRatio(L, B));
-        LastFactors[fiPrinting] = prinfact(kind, typepr);
-        LastFactors[fiFlapGap] = FlapGap(ReadNumber(Edit10.Text));
-        LastFactors[fiHumidity] = humif(hum);
-        LastFactors[fiStorageTime] = StorTime(st);
-        LastFactors[fiStackDensity] = PalSpac(ReadNumber(Edit11.Text));
-        LastFactors[fiInterlock] = ilock(il);
-        LastFactors[fiOverhang] = overhang(ReadNumber(Edit9.Text));
-        LastFactors[fiGostStorage] = StorTime1(st);
-        LastFactors[fiGostCondition] = ConstrCond(cc);
-
-        // McKee box compression per kN/m of edge crush, N
-        const double kM = 5.87 * std::pow(2 * (L + B), 0.4924) * std::pow(W, 0.5076);
-        const double kL = LastFactors[0] * LastFactors[1] * LastFactors[2];
-        const double kS = LastFactors[3] * LastFactors[4] * LastFactors[5] * LastFactors[6]
-                          * LastFactors[7] * LastFactors[8];
-
-        LastECT = eLo;
-        LastMcKee = eLo * kM;
-        LastLab = LastMcKee * kL;
-        LastBCTLower = LastLab;
-        LastBCTUpper = eUp * kM * kL;
-        LastBox = std::max(0.0, LastLab * kS) + prs;
+        // The box this grade makes under the inputs (the board comparison computes the same).
+        const TGradeBox box = GradeBox(grade);
+        LastFactors = box.Factors;
+        LastECT = box.ECT;
+        LastMcKee = box.McKee;
+        LastLab = box.Lab;
+        LastBCTLower = box.Lab;
+        LastBCTUpper = box.BCTUpper;
+        LastBox = box.Box;
 
         const qint32 N = nfrompp(st, cc, m0, LastBox);
 
@@ -172,17 +216,7 @@ void TStressEngine::Calculate()
     LastBox = BoxPerf(pr, st, cc, m, n, L, B, H, k, W, asH, kind, typepr, il, fg, hum, ps, oh, prs);
     Label32.Caption = StepText(LastBox, 0.001);
 
-    LastFactors[fiFormFactor] = FF(L, B, H, asH);
-    LastFactors[fiLengthWidth] = LBR(SideRatio(L, B));
-    LastFactors[fiPrinting] = prinfact(kind, typepr);
-    LastFactors[fiFlapGap] = FlapGap(fg);
-    LastFactors[fiHumidity] = humif(hum);
-    LastFactors[fiStorageTime] = StorTime(st);
-    LastFactors[fiStackDensity] = PalSpac(ps);
-    LastFactors[fiInterlock] = ilock(il);
-    LastFactors[fiOverhang] = overhang(oh);
-    LastFactors[fiGostStorage] = StorTime1(st);
-    LastFactors[fiGostCondition] = ConstrCond(cc);
+    LastFactors = FactorsOf(L, B, H, asH, kind, typepr, fg, hum, st, ps, il, oh, cc);
     for (int i = fiFormFactor; i <= fiGostCondition; ++i)
         FactorSlot(i).Caption = StepText(LastFactors[i], 0.01);
 
@@ -195,10 +229,12 @@ void TStressEngine::Calculate()
         double delivery2 = 0;
         const double c2 = Cost(km, L, B, H, colour, profileLetter, printed, isbox, grade, delivery2);
         Label67.Caption = StepText(c2 + delivery2, 0.01) + sign;
+        LastCost = {c1, delivery, c2 + delivery2};
     } else {
         Label65.Caption = u"-"_s;
         Label66.Caption = u"-"_s;
         Label67.Caption = u"-"_s;
+        LastCost = {};
     }
 
     QString gradeText, composition;

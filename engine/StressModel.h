@@ -54,6 +54,36 @@ struct TStackFigures
     qint64 BoxesPerPallet = 0;
 };
 
+// The costs of the last direct calculation or series, unrounded, in the price table's
+// currency: box, delivery, and their sum as the total caption shows it. All 0 where no cost
+// is computed (five-layer board) or the price table has no price.
+struct TCostFigures
+{
+    double Box = 0;
+    double Delivery = 0;
+    double Total = 0;
+};
+
+// The strength of a board grade as edge crush resistance, kN/m: at the grade's lower end (its
+// middle when CheckBox9 is off) and at its upper end.
+struct TGradeStrength
+{
+    double Lower = 0;
+    double Upper = 0;
+};
+
+// What a box of a given grade carries under the inputs, as the inverse task computes it: the
+// McKee, laboratory (lower and upper bound) and in-stack compression, N, with the factors.
+struct TGradeBox
+{
+    double ECT = 0;      // kN/m, the grade's lower strength
+    double McKee = 0;
+    double Lab = 0;      // the lower BCT bound
+    double BCTUpper = 0;
+    double Box = 0;      // load capacity in the stack with the product's own, never below it
+    std::array<double, 11> Factors{};
+};
+
 // Progress of a series, 0 to 100.
 using TProgressEvent = std::function<void(qint32 Position)>;
 
@@ -254,6 +284,7 @@ public:
     // The stack the load of the last direct calculation or series was computed with (a
     // series: from the inputs, before the layer count is drawn).
     TStackFigures LastStack;
+    TCostFigures LastCost;      // costs of the last direct calculation or series
     // Boxes per pallet, counted once for the validation, the calculation and a whole series.
     TPalletCounter PalletCounter;
 
@@ -323,7 +354,28 @@ public:
     void Calculate();
     void Statistics(qint32 Seed);
 
+    // The eleven factors (TFactorIndex) of a box under these inputs.
+    std::array<double, 11> FactorsOf(double L, double B, double H, QChar asH, QChar kind, quint8 typepr, double fg,
+                                     double hum, qint32 st, double ps, quint8 il, double oh, quint8 cc);
+
+    // ---- A board of a given grade ---------------------------------------------------------
+    // The grade's strength for profile pr: from its ring-crush values for three-layer profiles
+    // (0, 1), from its ECT values otherwise; an unknown grade fails with the grade tables'
+    // messages.
+    TGradeStrength GradeStrength(const QString &grade, quint8 pr);
+    // The box of that grade under the inputs in the slots; the inverse task's own computation.
+    TGradeBox GradeBox(const QString &grade);
+    // The same from given values (a series passes its drawn ones).
+    TGradeBox GradeBoxOf(const TGradeStrength &strength, double L, double B, double H, double W, QChar asH,
+                         QChar kind, quint8 typepr, quint8 il, double fg, double hum, qint32 st, double ps,
+                         double oh, quint8 cc, double prs);
+    // A series in which the box's strength comes from the grade (GradeBoxOf with the drawn
+    // inputs) instead of from the load: the ECT, McKee, laboratory and box sequences are the
+    // grade's; everything else as Statistics.
+    void GradeStatistics(qint32 Seed, const QString &grade);
+
 private:
+    void RunStatistics(qint32 Seed, const TGradeStrength *gradeStrength);
     std::shared_ptr<const TSeriesTrials> FLastTrials;
 };
 

@@ -73,6 +73,17 @@ QString trialFailure(int trial, const QString &text)
 
 void TStressEngine::Statistics(qint32 Seed)
 {
+    RunStatistics(Seed, nullptr);
+}
+
+void TStressEngine::GradeStatistics(qint32 Seed, const QString &grade)
+{
+    const TGradeStrength strength = GradeStrength(grade, quint8(RadioGroup3.ItemIndex));
+    RunStatistics(Seed, &strength);
+}
+
+void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *gradeStrength)
+{
     ClearUpperVectorState();
     statcalc = true;
     SetRandSeed(Seed);
@@ -179,10 +190,19 @@ void TStressEngine::Statistics(qint32 Seed)
         const int t = i - 1;
         kept->StackCount[t] = n;
         s[sPP][t] = PP(st, cc, m, n);
-        s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
-        s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
-        s[sLab][t] = LabComp(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr);
-        s[sBox][t] = BoxPerf(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr, il, fg, hm, ps, oh, prs);
+        if (gradeStrength) {
+            const TGradeBox box =
+                GradeBoxOf(*gradeStrength, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
+            s[sECT][t] = box.ECT;
+            s[sMcKee][t] = box.McKee;
+            s[sLab][t] = box.Lab;
+            s[sBox][t] = box.Box;
+        } else {
+            s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
+            s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
+            s[sLab][t] = LabComp(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr);
+            s[sBox][t] = BoxPerf(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr, il, fg, hm, ps, oh, prs);
+        }
         if (composition) {
             s[sCTK3][t] = CTK3();
         } else {
@@ -191,21 +211,9 @@ void TStressEngine::Statistics(qint32 Seed)
         }
     }
 
-    const auto factor = [this](int index, double value) {
-        LastFactors[index] = value;
-        FactorSlot(index).Caption = StepText(value, 0.01);
-    };
-    factor(fiFormFactor, FF(L, W, H, asH));
-    factor(fiLengthWidth, LBR(SideRatio(L, W)));
-    factor(fiPrinting, prinfact(kind, typepr));
-    factor(fiFlapGap, FlapGap(fg));
-    factor(fiHumidity, humif(hm));
-    factor(fiStorageTime, StorTime(st));
-    factor(fiStackDensity, PalSpac(ps));
-    factor(fiInterlock, ilock(il));
-    factor(fiOverhang, overhang(oh));
-    factor(fiGostStorage, StorTime1(st));
-    factor(fiGostCondition, ConstrCond(cc));
+    LastFactors = FactorsOf(L, W, H, asH, kind, typepr, fg, hm, st, ps, il, oh, cc);
+    for (int i = fiFormFactor; i <= fiGostCondition; ++i)
+        FactorSlot(i).Caption = StepText(LastFactors[i], 0.01);
 
     const quint16 count = quint16(trials);
     LastPP = Q_alpha(s[sPP], count, alpha);
@@ -227,10 +235,12 @@ void TStressEngine::Statistics(qint32 Seed)
         Label65.Caption = StepText(boxCost, 0.01) + sign;
         Label66.Caption = StepText(delivery, 0.01) + sign;
         Label67.Caption = StepText(boxCost + delivery, 0.01) + sign;
+        LastCost = {boxCost, delivery, boxCost + delivery};
     } else {
         Label65.Caption = u"-"_s;
         Label66.Caption = u"-"_s;
         Label67.Caption = u"-"_s;
+        LastCost = {};
     }
 
     if (composition)

@@ -157,6 +157,12 @@ void CheckNotNegative(const QString &text, const QString &name)
     CheckInRange(text, name, 0, MaxDouble);
 }
 
+void CheckTextLength(const QString &text, const QString &name)
+{
+    if (text.size() > MaxBoxTextLength)
+        fail(name + u" длиннее "_s + QString::number(MaxBoxTextLength) + u" символов."_s);
+}
+
 void ValidateInputs(TStressEngine &e, bool Series)
 {
     const auto range = [](const TCalcValue &slot, const QString &name, double low, double high) {
@@ -167,6 +173,8 @@ void ValidateInputs(TStressEngine &e, bool Series)
     };
     const bool direct = !e.CheckBox8.Checked;
 
+    CheckTextLength(e.Edit33.Text, u"Описание ящика"_s);
+    CheckTextLength(e.Edit16.Text, u"Марка картона"_s);
     range(e.Edit1, u"Длина, мм"_s, Epsilon, MaxDouble);
     range(e.Edit2, u"Ширина, мм"_s, Epsilon, MaxDouble);
     range(e.Edit3, u"Высота, мм"_s, Epsilon, MaxDouble);
@@ -258,8 +266,9 @@ void ValidateInputs(TStressEngine &e, bool Series)
             fail(u"Задайте положительные размеры поддона."_s);
         double rows = 0;
         const qint64 c = e.PalletCounter.Count(e.PalletL, e.PalletB, layers * H, L, B, H, rows);
-        if (c <= 0)
-            fail(u"Ящик не помещается на заданном поддоне: исходная поправка массы делит на ноль."_s);
+        if (c <= 0) // nothing fits: the footprint is larger than the pallet either way round
+            fail(u"Ящик не помещается на заданном поддоне: ящик %1 × %2 мм больше поддона %3 × %4 мм."_s.arg(
+                NumberText(L), NumberText(B), NumberText(e.PalletL), NumberText(e.PalletB)));
     }
 
     if (e.CheckBox3.Checked)

@@ -11,6 +11,12 @@ class TStressEngine;
 void CheckInRange(const QString &text, const QString &name, double low, double high);
 void CheckNotNegative(const QString &text, const QString &name);
 
+// Free texts of a box (its description, its board grade) hold at most this many characters:
+// more never describes a box, and a report of them would run to thousands of pages.
+constexpr qsizetype MaxBoxTextLength = 1000;
+// Fails with EInvalidArgument "<name> длиннее 1000 символов." when the text is longer.
+void CheckTextLength(const QString &text, const QString &name);
+
 // Checks every input slot of the engine before a calculation (Series = false) or a series
 // (Series = true), stopping at the first broken rule with its message (EInvalidArgument).
 // Sets UpDown1.Position to the layer count of Edit5. In composition mode it walks the

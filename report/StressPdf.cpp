@@ -73,14 +73,15 @@ QStringList WrapLine(const QString &line, const std::function<int(const QString 
         return {QString()};
     QStringList pieces;
     QString current;
-    QString rest = line;
-    while (!rest.isEmpty()) {
-        const qsizetype space = rest.indexOf(u' ');
-        const QString word = space < 0 ? rest : rest.left(space);
-        qsizetype next = space < 0 ? rest.size() : space + 1;
-        while (next < rest.size() && rest.at(next) == u' ')
-            ++next;
-        rest = rest.mid(next);
+    // Words are taken by position: a long line costs no copies of its rest.
+    qsizetype from = 0;
+    while (from < line.size()) {
+        const qsizetype space = line.indexOf(u' ', from);
+        const qsizetype end = space < 0 ? line.size() : space;
+        const QString word = line.mid(from, end - from);
+        from = end;
+        while (from < line.size() && line.at(from) == u' ')
+            ++from;
         if (!current.isEmpty() && width(current + u' ' + word) > TextWidth) {
             pieces.append(current);
             current = word;
@@ -112,6 +113,8 @@ QList<TPagePlan> LayoutReport(const QStringList &lines, const TTextWidth &width,
             WrapLine(lines.at(k), [&](const QString &text) { return width(text, bold); });
         for (const QString &text : pieces) {
             if (cursor + LineAdvance > PageHeight - Margin) {
+                if (pages.size() >= MaxPages)
+                    throw EDataError(u"Отчёт длиннее %1 страниц: такой отчёт не строится."_s.arg(MaxPages));
                 finishPage();
                 pages.append(TPagePlan{});
                 cursor = FirstTop;
@@ -330,6 +333,11 @@ void WriteReportPdf(const QStringList *lines, const QString &fileName, bool righ
 }
 
 } // namespace ReportPdf
+
+QByteArray ReportPdfBytes(const QStringList &Lines)
+{
+    return ReportPdf::BuildReportPdf(Lines, CurrentLanguage() == u"he");
+}
 
 void SaveReportPdf(const QStringList *Lines, const QString &FileName)
 {

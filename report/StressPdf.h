@@ -26,10 +26,13 @@ struct TPageImage
 // folders are created. The file is written only once the whole document is built.
 // Throws EInvalidArgument("Lines") for a missing list, EDataError with the file-system
 // message when the folders or the file cannot be created or written (or the path holds no
-// regular file: a folder, a device, a FIFO), and EStressError when
-// the report font is missing or a page cannot be encoded.
+// regular file: a folder, a device, a FIFO) or when the report would run to more than
+// ReportPdf::MaxPages pages, and EStressError when the report font is missing or a page
+// cannot be encoded.
 void SaveReportPdf(const QStringList *Lines, const QString &FileName);
 void SaveReportPdf(const QStringList &Lines, const QString &FileName);
+// The bytes SaveReportPdf writes, for a caller that writes the file its own way.
+QByteArray ReportPdfBytes(const QStringList &Lines);
 
 // The pieces of the writer, kept apart so that layout and file layout can be checked
 // without pictures.
@@ -57,6 +60,10 @@ constexpr QRgb HeadingColour = 0xFF164E63;
 constexpr QRgb FooterColour = 0xFF6B7280;
 
 constexpr int JpegQuality = 93;
+
+// No report runs longer; the layout refuses one that would (EDataError) before any page is
+// drawn, so that a mistaken input never costs minutes and gigabytes.
+constexpr int MaxPages = 200;
 
 // One piece as it is drawn: a single line of text in its box.
 struct TPlacedPiece
@@ -86,7 +93,8 @@ QStringList WrapLine(const QString &line, const std::function<int(const QString 
 
 bool IsHeadingPiece(const QString &piece);
 
-// Lays the lines out on pages; there is always at least one page.
+// Lays the lines out on pages; there is always at least one page, and never more than
+// MaxPages.
 QList<TPagePlan> LayoutReport(const QStringList &lines, const TTextWidth &width, bool rightToLeft);
 
 // The report font (Liberation Sans, metric-compatible with Arial) at an em height in pixels,

@@ -4,6 +4,7 @@
 #include "StressData.h"
 #include "StressDesign.h"
 #include "StressErrors.h"
+#include "StressFiles.h"
 #include "StressLocalization.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
@@ -373,6 +374,11 @@ QStringList BuildReportLines(const TReportInput &input)
     r.line(u"Результаты"_s);
     for (const TResultRow &row : input.Rows)
         r.line(ResultRowCaption(row) + u": "_s + ResultRowValue(row));
+    if (input.GradeChoice) {
+        r.blank();
+        for (const QString &line : GradeReportLines(*input.GradeChoice))
+            r.translated(line);
+    }
 
     r.blank();
     r.line(u"Факторы (в статистике — последнее испытание)"_s);
@@ -418,6 +424,13 @@ TReportDrawings ReportDrawingsFor(const TStressEngine &engine, const TCalcFlowRe
     return drawings;
 }
 
+QByteArray ReportBytes(const TReportDocument &report, TReportFormat format)
+{
+    return format == TReportFormat::Text
+               ? ReportPdf::BuildTextReportPdf(report.Lines, report.Drawings, CurrentLanguage() == u"he")
+               : ReportPdfBytes(report.Lines);
+}
+
 void SaveReport(const TReportDocument &report, const QString &fileName, TReportFormat format)
 {
     if (format == TReportFormat::Text)
@@ -438,11 +451,11 @@ QString SaveReportToFolder(const TReportDocument &report, const QString &folder,
         throw EDataError(u"Не удалось создать папку "_s + folder);
     const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
     const QString base = QDir(folder).filePath(u"Corvane-"_s + ReportFileStamp(now));
-    QString fileName = base + u".pdf"_s;
-    for (int i = 1; QFileInfo::exists(fileName); ++i)
-        fileName = base + u'-' + QString::number(i) + u".pdf"_s;
-    SaveReport(report, fileName, format);
-    return fileName;
+    // The name is the program's own: whatever stands there (a file, a link planted in the
+    // folder) is left alone and the next name taken.
+    return WriteUnderFreeName(
+        [&](int i) { return i == 0 ? base + u".pdf"_s : base + u'-' + QString::number(i) + u".pdf"_s; },
+        ReportBytes(report, format));
 }
 
 TReportSaveOutcome SaveAndOpenReport(const QStringList &lines, const QString &folder, const TReportOpener &open,

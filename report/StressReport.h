@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StressCalcFlow.h"
+#include "StressGradeChoice.h"
 #include "StressReportFormat.h"
 #include "StressTextPdf.h"
 
@@ -32,6 +33,9 @@ struct TReportInput
     QList<TResultRow> Rows;         // the result rows the list shows, in order
     std::optional<TVerdict> Verdict; // the verdict of the calculation; none in the inverse task
     QList<TWarning> Warnings;       // its warnings
+    // The board choice made for these inputs, listed after the results; none when no choice was
+    // made (or it was made for other inputs).
+    std::optional<TGradeComparison> GradeChoice;
     QDateTime Time;                 // the calculation's local time, for the date line
     QLocale Locale = QLocale::system(); // its short date and long time format (the names follow the report's language)
 };
@@ -63,6 +67,8 @@ TReportDrawings ReportDrawingsFor(const TStressEngine &engine, const TCalcFlowRe
 // Writes the report in the chosen form: the picture form of the lines (SaveReportPdf, the
 // drawings left out) or the text form with the drawings (SaveTextReportPdf).
 void SaveReport(const TReportDocument &report, const QString &fileName, TReportFormat format);
+// The bytes SaveReport writes, for a caller that writes the file its own way.
+QByteArray ReportBytes(const TReportDocument &report, TReportFormat format);
 
 // The whole report as one text: every line followed by CR LF.
 QString CalculationReport(const QStringList &lines);
@@ -75,9 +81,10 @@ using TReportOpener = std::function<bool(const QString &fileName)>;
 // "yyyymmdd-hhnnss-zzz" of a local time.
 QString ReportFileStamp(const QDateTime &time);
 
-// Writes the lines with SaveReportPdf as "Corvane-<stamp>.pdf" in `folder` (created when
-// missing); when that name exists, "-1", "-2", ... go before ".pdf" until the name is free.
-// Returns the file path. File-system and writer failures propagate (EStressError).
+// Writes the report in that form as "Corvane-<stamp>.pdf" in `folder` (created when missing);
+// when anything stands at that name (a file, a link), "-1", "-2", ... go before ".pdf" until
+// the name is free. The file is created new: a link is never written through. Returns the
+// file path. File-system and writer failures propagate (EStressError).
 QString SaveReportToFolder(const TReportDocument &report, const QString &folder, TReportFormat format,
                            const TReportClock &clock = {});
 // The picture form of the lines alone.

@@ -1,5 +1,6 @@
 // Draws the Corvane artwork: banner strip, splash picture, the four companion icons and the
-// program icon. Usage: corvane_artwork <output folder>
+// program icon (a PNG, and an SVG drawn from the same painting where Qt Svg is built in).
+// Usage: corvane_artwork <output folder>
 
 #include <QDir>
 #include <QFont>
@@ -9,6 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#ifdef CORVANE_ARTWORK_SVG
+#include "SvgIcon.h"
+#endif
 
 #include <cmath>
 
@@ -25,16 +29,26 @@ const QColor Load(0xe8, 0x5d, 0x3a);   // the stack load arrow
 const QColor Curve(0x7f, 0xd1, 0xae);  // the strength curve
 const QColor Wood(0x8a, 0x5a, 0x2b);
 
-void Background(QPainter &p, const QRectF &r)
+// The night-blue ground with a soft glow at the lower left, filling `shape` (whose bounds are
+// the ground's).
+void Background(QPainter &p, const QPainterPath &shape)
 {
+    const QRectF r = shape.boundingRect();
     QLinearGradient g(r.topLeft(), r.topRight());
     g.setColorAt(0, Night);
     g.setColorAt(1, Slate);
-    p.fillRect(r, g);
+    p.fillPath(shape, g);
     QRadialGradient glow(QPointF(r.left() + r.width() * 0.2, r.bottom()), r.width() * 0.5);
     glow.setColorAt(0, QColor(255, 255, 255, 28));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(r, glow);
+    p.fillPath(shape, glow);
+}
+
+void Background(QPainter &p, const QRectF &r)
+{
+    QPainterPath shape;
+    shape.addRect(r);
+    Background(p, shape);
 }
 
 // A box in a flat two-point view: front, side and top faces, with a tape line on top.
@@ -239,22 +253,30 @@ QImage CalculatorIcon()
     return img;
 }
 
-QImage ProgramIcon()
+// The program icon on a 256 x 256 canvas; the PNG, every desktop size and the SVG come from
+// this one painting. The tile is filled as a rounded path (no clipping), so that the SVG
+// holds it as drawn.
+void DrawProgramIcon(QPainter &p)
 {
-    QImage img = IconCanvas(256);
-    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(8, 8, 240, 240), 46, 46);
-    p.setClipPath(frame);
-    Background(p, QRectF(8, 8, 240, 240));
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(8, 8, 240, 240), 46, 46);
+    Background(p, tile);
     Pallet(p, QPointF(48, 212), 124, 18);
     for (int i = 0; i < 3; ++i)
         Box(p, QPointF(52, 214 - i * 48), 110, 70, 44);
     DownArrow(p, QPointF(116, 44), 30, 20, Load);
+}
+
+QImage ProgramIcon()
+{
+    QImage img = IconCanvas(256);
+    QPainter p(&img);
+    DrawProgramIcon(p);
     p.end();
     return img;
 }
+
 
 } // namespace
 
@@ -268,6 +290,10 @@ int main(int argc, char **argv)
                     && PalletizerIcon().save(out.filePath(u"integration-palletizer.png"_s))
                     && TechcardIcon().save(out.filePath(u"integration-techcard.png"_s))
                     && CalculatorIcon().save(out.filePath(u"integration-calculator.png"_s))
-                    && ProgramIcon().save(out.filePath(u"corvane-icon.png"_s));
+                    && ProgramIcon().save(out.filePath(u"corvane-icon.png"_s))
+#ifdef CORVANE_ARTWORK_SVG
+                    && SaveSvgIcon(out.filePath(u"corvane-icon.svg"_s), u"Corvane"_s, 256, DrawProgramIcon)
+#endif
+        ;
     return ok ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // screen for each page as page-<n>.png, or only the window with "window" as fourth argument.
 // A settings file given last is used as the window's own.
 // Usage: corvane_screens <output folder> [first page [last page [window|screen [settings.ini]]]]
-// Page 11, the spread page, and page 12, the stack, are shown after a series.
+// Page 11, the spread page, and page 12, the stack, are shown after a series; page 13, the
+// board choice, after a comparison.
 
 #include "StressMain.h"
 
@@ -49,6 +50,11 @@ int main(int argc, char **argv)
         // The spread page shows the trials of a series.
         window.findChild<QLineEdit *>(u"Edit24"_s)->setText(u"0.3"_s);
         window.findChild<QPushButton *>(u"Button9"_s)->click();
+        QTest::qWait(100);
+    }
+    if (last >= 13) {
+        // The board choice page shows the grades compared for the box.
+        window.findChild<QPushButton *>(u"GradeCompareButton"_s)->click();
         QTest::qWait(100);
     }
     for (int page = first; page <= last; ++page) {

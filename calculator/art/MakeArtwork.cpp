@@ -2,16 +2,15 @@
 // sizes and as SVG).
 // Usage: trenova_artwork <output folder>
 
+#include "SvgIcon.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
-#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -169,30 +168,6 @@ QImage Icon(int size)
     return img;
 }
 
-bool SaveIconSvg(const QString &fileName)
-{
-    QSvgGenerator svg;
-    svg.setFileName(fileName);
-    svg.setSize(QSize(256, 256));
-    svg.setViewBox(QRect(0, 0, 256, 256));
-    svg.setTitle(u"Trenova"_s);
-    QPainter p;
-    if (!p.begin(&svg))
-        return false;
-    DrawIcon(p);
-    if (!p.end())
-        return false;
-    // The generator sizes the picture in millimetres; an icon is sized in pixels.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    text.replace(QRegularExpression(u"<svg width=\"[^\"]*\" height=\"[^\"]*\""_s),
-                 u"<svg width=\"256\" height=\"256\""_s);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,9 +177,9 @@ int main(int argc, char **argv)
     bool ok = Header().save(out.filePath(u"trenova-header.png"_s))
               && Splash().save(out.filePath(u"trenova-splash.png"_s))
               && Icon(256).save(out.filePath(u"trenova-icon.png"_s))
-              && SaveIconSvg(out.filePath(u"trenova-icon.svg"_s));
+              && SaveSvgIcon(out.filePath(u"trenova-icon.svg"_s), u"Trenova"_s, 256, DrawIcon);
     // The desktop's icon sizes.
-    for (const int size : {16, 32, 48, 128, 256})
+    for (const int size : {16, 32, 48, 64, 128, 256})
         ok = ok && Icon(size).save(out.filePath(u"trenova-icon-%1.png"_s.arg(size)));
     return ok ? 0 : 1;
 }

@@ -105,7 +105,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FRoot.isValid());
-        ASSERT_TRUE(QDir().mkpath(ProgramDir()));
+        ASSERT_TRUE(QDir().mkpath(ProgramDir() + u"/userdata"_s)); // a portable copy
         ASSERT_TRUE(QDir().mkpath(RuntimeDir()));
         ASSERT_EQ(::chmod(QFile::encodeName(RuntimeDir()).constData(), 0700), 0);
         // The program folder is the executable's: a link where the file system allows one.
@@ -356,6 +356,29 @@ TEST_F(CorvaneProgram, StandbyWithBadDutySettingsEndsWithTheMessage)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errorLines.contains(u"Дежурство приостановлено: Каталог наблюдения не существует."_s))
         << run.errorLines.join(u'|').toStdString();
+}
+
+// A logout while the start-up error box is open: the box is a real one here (no test switch),
+// and the signal closes it, then the window as "Выход" does.
+TEST_F(CorvaneProgram, TerminationClosesTheStartUpErrorBox)
+{
+    auto *p = new QProcess;
+    FRunning << p;
+    QProcessEnvironment env = Environment();
+    env.remove(u"CORVANE_TEST_MESSAGES_TO_STDERR"_s);
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(FRoot.path());
+    p->start(Executable(), {u"missing.corvane.json"_s});
+    ASSERT_TRUE(WaitForError(p, [](const QString &l) { return l.startsWith(u"Ошибка входного JSON: "); }))
+        << ErrorLines(p).join(u'|').toStdString();
+    QThread::msleep(300); // the box is up
+    ASSERT_EQ(p->state(), QProcess::Running);
+
+    ::kill(pid_t(p->processId()), SIGTERM);
+    ASSERT_TRUE(p->waitForFinished(10000)) << "still running 10 s after SIGTERM";
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(UserFile(u"settings.ini"_s))) << "closed as Выход does, with the inputs saved";
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        QDir().mkpath(Path(u"bin"_s));
+        QDir().mkpath(Path(u"bin/userdata"_s)); // a portable copy: the user folder beside the program
         TCorvaneOptions options;
         options.Paths = ProgramPathsFor(Path(u"bin"_s), Path(u"appdata"_s));
         options.ShowMessage = [this](QMessageBox::Icon, const QString &text) { Messages << text; };
@@ -143,16 +143,6 @@ TEST_F(WindowDuty, BadSettingsKeepDutyOff)
         EXPECT_EQ(e.message(), u"Интервал должен быть от 1 до 3600 секунд.");
     }
     EXPECT_FALSE(FWindow->DutyMode);
-}
-
-TEST(DutyBaseDir, ProgramFolderOrTheUserFolder)
-{
-    TProgramPaths beside;
-    beside.UserDir = u"/opt/corvane/userdata"_s;
-    EXPECT_EQ(DutyBaseDir(beside), u"/opt/corvane/");
-    TProgramPaths installed;
-    installed.UserDir = u"/home/u/.local/share/Quillon/Corvane"_s;
-    EXPECT_EQ(DutyBaseDir(installed), u"/home/u/.local/share/Quillon/Corvane/");
 }
 
 } // namespace

@@ -230,6 +230,8 @@ TEST_F(WindowLanguage, TheManualFollowsTheLanguage)
     QFile::remove(english);
     w.ManualClick();
     EXPECT_EQ(Opened, (QStringList{russian, english, russian}));
+    // A desktop without a browser may still report success: the status line says where it is.
+    EXPECT_EQ(w.Status(), u"Handbuch: "_s + russian);
 
     QFile::remove(russian);
     OpenSucceeds = false;
@@ -237,7 +239,7 @@ TEST_F(WindowLanguage, TheManualFollowsTheLanguage)
     WriteFile(russian, "");
     w.ManualClick();
     EXPECT_EQ(Messages, (QStringList{Translate(u"Файл руководства не найден: "_s) + russian,
-                                     Translate(u"Не удалось открыть руководство."_s)}));
+                                     Translate(u"Не удалось открыть руководство."_s) + u'\n' + russian}));
 }
 
 // The English report of corvane-cli: labels and program texts all in English; only data

@@ -15,15 +15,18 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +56,7 @@ protected:
 
     TFStackingStrength &Open()
     {
-        QDir().mkpath(ProgramDir());
+        QDir().mkpath(UserDir()); // a portable copy: the user folder beside the program
         TCorvaneOptions options;
         options.Paths = ProgramPathsFor(ProgramDir(), FDir.filePath(u"appdata"_s));
         options.ShowMessage = [this](QMessageBox::Icon, const QString &text) { Messages << text; };
@@ -457,6 +460,23 @@ TEST_F(CorvaneWindow, TerminationSignalClosesAndSaves)
     std::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !FWindow->isVisible(); }, 10000));
     EXPECT_EQ(TIniFile::load(SettingsFile()).value(u"Input"_s, u"Edit33"_s, QString()), u"После выхода");
+}
+
+// After a termination signal no box waits for a click: the one open is closed, and so is one
+// opened later (a message in the middle of closing).
+TEST(TerminationSignals, CloseEveryBoxOpenThenOrLater)
+{
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::Received, &termination,
+                     [&termination](int) { termination.CloseModalBoxesFromNowOn(); });
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QMessageBox open(QMessageBox::Critical, u"Предельная нагрузка"_s, u"Открыт при сигнале"_s);
+    open.exec(); // returns once the signal has been read
+    QElapsedTimer clock;
+    clock.start();
+    QMessageBox later(QMessageBox::Critical, u"Предельная нагрузка"_s, u"Открыт после сигнала"_s);
+    later.exec();
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST_F(CorvaneWindow, BoxRequestIsAppliedAndCalculated)

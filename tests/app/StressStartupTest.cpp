@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         ASSERT_TRUE(QDir().mkpath(Path(u"run"_s)));
         QFile::setPermissions(Path(u"run"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(Path(u"bin"_s));
+        QDir().mkpath(Path(u"bin/userdata"_s)); // a portable copy: the user folder beside the program
         TCorvaneOptions options;
         options.Paths = ProgramPathsFor(Path(u"bin"_s), Path(u"appdata"_s));
         options.ShowMessage = [](QMessageBox::Icon, const QString &) {};

@@ -33,7 +33,7 @@ protected:
 
     TFStackingStrength &Open()
     {
-        QDir().mkpath(ProgramDir());
+        QDir().mkpath(UserDir()); // a portable copy: the user folder beside the program
         TCorvaneOptions options;
         options.Paths = ProgramPathsFor(ProgramDir(), FDir.filePath(QStringLiteral("appdata")));
         options.ShowMessage = [this](QMessageBox::Icon, const QString &text) { Messages << text; };

@@ -88,4 +88,22 @@ TEST(StressCommandLineArgumentsTest, ProgramPathLeftOutAndNamesDecoded)
     EXPECT_TRUE(StartArguments(1, argv).isEmpty());
 }
 
+// --help and --version wherever they stand, except as the value of --json (any letter case).
+TEST(StressCommandLineArgumentsTest, HelpAndVersionAreDecidedBeforeTheRequest)
+{
+    // clang-format off
+    const struct { QStringList arguments; TInfoOption info; } cases[] = {
+        {{u"--help"_s},                             TInfoOption::Help},
+        {{u"--standby"_s, u"box.json"_s, u"--version"_s}, TInfoOption::Version},
+        {{u"a.json"_s, u"b.json"_s, u"--help"_s},   TInfoOption::Help}, // help, not the error
+        {{u"--JSON"_s, u"--help"_s},                TInfoOption::None}, // a file named --help
+        {{u"--json=--help"_s},                      TInfoOption::None},
+        {{u"-h"_s},                                 TInfoOption::None}, // a file, as always
+        {{},                                        TInfoOption::None},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        EXPECT_EQ(RequestedInfo(c.arguments, {u"--json"_s}), c.info) << c.arguments.join(u' ').toStdString();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -40,16 +41,31 @@ TEST(StressDesign, StoredRadioIndexIsClampedAsTheWindowShowsIt)
         EXPECT_EQ(ClampRadioIndex(QString::fromUtf8(c.name), c.stored), c.shown) << c.name << " " << c.stored;
 }
 
-TEST(StressPaths, UserFolderBesideTheProgramWhenWritableElseAppData)
+TEST(StressPaths, UserFolderBesideTheProgramOnlyInAPortableCopy)
 {
+    const QString appData = u"/home/x/.local/share/Quillon/Corvane"_s;
     QTemporaryDir tmp;
-    const TProgramPaths beside = ProgramPathsFor(tmp.path(), u"/home/x/.local/share/Corvane"_s);
-    EXPECT_EQ(beside.UserDir, QDir(tmp.path()).filePath(u"userdata"_s));
-    EXPECT_EQ(beside.SettingsFile(), QDir(tmp.path()).filePath(u"userdata/settings.ini"_s));
-    EXPECT_EQ(beside.HelpDir, QDir(tmp.path()).filePath(u"help"_s));
+    const QDir dir(tmp.path());
+    // A writable folder alone is no reason: an installed program run by root writes nothing there.
+    const TProgramPaths installed = ProgramPathsFor(tmp.path(), appData);
+    EXPECT_EQ(installed.UserDir, appData);
+    EXPECT_EQ(installed.DutyBaseDir(), appData + u'/');
+    EXPECT_EQ(ProgramPathsFor(tmp.filePath(u"no/such/bin"_s), appData).UserDir, appData);
 
-    const TProgramPaths missing = ProgramPathsFor(tmp.filePath(u"no/such/bin"_s), u"/home/x/.local/share/Corvane"_s);
-    EXPECT_EQ(missing.UserDir, u"/home/x/.local/share/Corvane"_s);
+    // A user folder beside the program makes a portable copy; so does the build tree's marker.
+    ASSERT_TRUE(dir.mkpath(u"portable/userdata"_s));
+    ASSERT_TRUE(dir.mkpath(u"build/bin"_s));
+    QFile marker(dir.filePath(u"build/bin/.build-tree"_s));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    for (const QString &program : {u"portable"_s, u"build/bin"_s}) {
+        const TProgramPaths beside = ProgramPathsFor(dir.filePath(program), appData);
+        EXPECT_EQ(beside.UserDir, dir.filePath(program + u"/userdata"_s));
+        EXPECT_EQ(beside.SettingsFile(), dir.filePath(program + u"/userdata/settings.ini"_s));
+        EXPECT_EQ(beside.HelpDir, dir.filePath(program + u"/help"_s));
+        // Duty's default folders "userdata/duty/..." then lie in the user folder.
+        EXPECT_EQ(beside.DutyBaseDir(), dir.filePath(program) + u'/');
+    }
 }
 
 TEST(StressPaths, InstalledProgramReadsHelpAndSeedsFromTheSharePrefix)

@@ -18,6 +18,7 @@
 
 #include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -181,6 +182,7 @@ TEST_F(StressDutyTest, AGoodRequestGetsItsReportAndArchiveCopy)
 TEST_F(StressDutyTest, SettingsChecks)
 {
     QDir().mkpath(path(u"other"_s));
+    ASSERT_TRUE(QFile::link(path(u"in"_s), path(u"inlink"_s)));
     const QString interval = u"Интервал должен быть от 1 до 3600 секунд."_s;
     const QString name = u"Укажите имя файла JSON без пути и маски, например input.json."_s;
     const QString watched = u"Каталог наблюдения не существует."_s;
@@ -204,7 +206,8 @@ TEST_F(StressDutyTest, SettingsChecks)
         {"other extension",  [](TDutySettings &s) { s.FileName = u"input.txt"_s; }, name},
         {"missing folder",   [](TDutySettings &s) { s.InputDir = u"missing"_s; }, watched},
         {"missing, off",     [](TDutySettings &s) { s.InputDir = u"missing"_s; s.Enabled = false; }, {}},
-        {"archive = watched, case", [](TDutySettings &s) { s.ArchiveDir = u"IN"_s; }, archive},
+        {"another folder in other case", [](TDutySettings &s) { s.ArchiveDir = u"IN"_s; }, {}},
+        {"archive = watched, link", [](TDutySettings &s) { s.ArchiveDir = u"inlink/"_s; }, archive},
         {"archive = watched, absolute", [this](TDutySettings &s) { s.ArchiveDir = base + u"in/"_s; }, archive},
         {"archive = watched, via ..", [](TDutySettings &s) { s.ArchiveDir = u"other/../in"_s; }, archive},
         {"archive = watched, no move", [](TDutySettings &s) { s.ArchiveDir = u"in"_s; s.MoveSource = false; }, {}},
@@ -267,6 +270,21 @@ TEST_F(StressDutyTest, FoldersAndTheSettingsFile)
     EXPECT_EQ(back.Seconds, 1);
     EXPECT_EQ(ini.value(u"Input"_s, u"Edit1"_s), u"300"_s); // the rest of the file stays
 
+    // A switch reads as one; any other word is refused rather than taken for "on".
+    for (const auto &[text, on] : {std::pair{"1", true}, {"yes", true}, {"On", true}, {"TRUE", true},
+                                   {"0", false}, {"no", false}, {" off ", false}, {"False", false}}) {
+        EXPECT_EQ(ReadDutySettings(TIniFile::fromText(u"[Duty]\nEnabled="_s + QString::fromUtf8(text))).Enabled, on) << text;
+        EXPECT_EQ(ReadDutySettings(TIniFile::fromText(u"[Duty]\nMoveSource="_s + QString::fromUtf8(text))).MoveSource, on) << text;
+    }
+    for (const char *text : {"2", "nein", "", "-1"}) {
+        try {
+            ReadDutySettings(TIniFile::fromText(u"[Duty]\nEnabled="_s + QString::fromUtf8(text)));
+            ADD_FAILURE() << text << " was read";
+        } catch (const EInvalidArgument &e) {
+            EXPECT_EQ(e.message(), u"[Duty] Enabled: ожидается 1 или 0 (true/false, yes/no, on/off), а не \"%1\"."_s.arg(QString::fromUtf8(text)));
+        }
+    }
+
     TDutySettings first = defaults;
     first.ArchiveDir = u"elsewhere"_s; // a folder of the user's is not created
     CreateDefaultDutyFolders(first, base);
@@ -307,6 +325,10 @@ TEST_F(StressDutyTest, AFailedRequestIsRestoredIntact)
         {R"({"length": 400, "width": 300, "height": 0})", u"Размер должен быть положительным: height"_s},
         {R"({"length": 400, "width": 300, "height": 200, "corvane": {"humidityPercent": 101}})",
          u"Влажность, %: допустимый диапазон 0 .. 100"_s},
+        {"{\"length\": 400, \"width\": 300, \"height\": 200, \"description\": \"\xFF\"}",
+         u"Файл JSON не в кодировке UTF-8: "_s + path(u"in/input.json"_s)},
+        {R"({"length": 400, "width": 300, "height": 200, "description": ")" + QByteArray(1001, 'a') + "\"}",
+         u"Описание ящика длиннее 1000 символов."_s},
     };
     // clang-format on
     for (const auto &c : cases) {
@@ -424,8 +446,8 @@ TEST_F(StressDutyTest, AFullDiskLeavesNoFileUnderAFinalName)
     large.append(QByteArray(1048576 - large.size(), ' '));
     // clang-format off
     const struct { rlim_t limit; QByteArray request; QString message; QStringList reports; } cases[] = {
-        {4096,       GoodRequest, u"Не удалось записать файл"_s, {}},
-        {512 * 1024, large,       u"File too large: "_s + path(u"archive/"_s + stem + u".json"_s), {stem + u".pdf"_s}},
+        {4096,       GoodRequest, u"File too large: "_s + path(u"reports/"_s + stem + u".pdf"_s), {}},
+        {512 * 1024, large,       u"File too large: "_s + path(u"archive/"_s + stem + u".json"_s), {}},
     };
     // clang-format on
     for (const auto &c : cases) {
@@ -446,8 +468,18 @@ TEST_F(StressDutyTest, AFullDiskLeavesNoFileUnderAFinalName)
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors.first().contains(c.message)) << errors.first().toStdString();
         expectSuspended(errors.first().mid(Suspended.size()), c.request);
+        // Nothing was answered: no report, no archive copy, no part left behind.
         EXPECT_EQ(files(u"reports"_s), c.reports);
         EXPECT_TRUE(files(u"archive"_s).isEmpty());
+
+        // With room again, the request is answered once.
+        watcher.Apply(settings);
+        poll();
+        EXPECT_EQ(files(u"reports"_s), QStringList{stem + u".pdf"_s});
+        EXPECT_EQ(files(u"archive"_s), QStringList{stem + u".json"_s});
+        EXPECT_TRUE(files(u"in"_s).isEmpty());
+        QFile::remove(path(u"reports/"_s + stem + u".pdf"_s));
+        QFile::remove(path(u"archive/"_s + stem + u".json"_s));
     }
 }
 
@@ -493,6 +525,142 @@ TEST_F(StressDutyTest, InterruptedRequestsGoBackWhenDutyStarts)
     EXPECT_EQ(read(outcomes.at(1).Archive.mid(base.size())), newerRequest);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(files(u"in"_s), (QStringList{live, stranger}));
+}
+
+TEST_F(StressDutyTest, OnlyARegularFileIsARequest)
+{
+    // Another user's link to a private document of the duty user, a link to nothing, a FIFO,
+    // a folder: each is refused with what it is, left where it is, and reported once.
+    write(u"private.json"_s, GoodRequest);
+    const QByteArray request = QFile::encodeName(path(u"in/input.json"_s));
+    const QString link = u"Запрос — символическая ссылка, такой запрос не читается; она оставлена на месте: "_s
+                         + path(u"in/input.json"_s);
+    // clang-format off
+    const struct { const char *what; std::function<void()> make; QString message; } cases[] = {
+        {"link",           [&] { ASSERT_EQ(::symlink("../private.json", request.constData()), 0); }, link},
+        {"dangling link",  [&] { ASSERT_EQ(::symlink("../nothing.json", request.constData()), 0); }, link},
+        {"FIFO",           [&] { ASSERT_EQ(::mkfifo(request.constData(), 0600), 0); },
+         u"Не удалось открыть файл "_s + path(u"in/input.json"_s) + u": это не обычный файл (канал, устройство или сокет)"_s},
+        {"folder",         [&] { ASSERT_TRUE(QDir().mkpath(path(u"in/input.json"_s))); },
+         u"Не удалось открыть файл "_s + path(u"in/input.json"_s) + u": Is a directory"_s},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        outcomes.clear();
+        c.make();
+        watcher.Apply(settings);
+        poll();
+        poll();
+        EXPECT_EQ(errors, QStringList{Suspended + c.message});
+        EXPECT_EQ(QDir(path(u"in"_s)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{u"input.json"_s});
+        EXPECT_TRUE(files(u"reports"_s).isEmpty());
+        EXPECT_TRUE(files(u"archive"_s).isEmpty());
+        EXPECT_TRUE(requests.isEmpty());
+        ::unlink(request.constData());
+        ::rmdir(request.constData());
+    }
+    EXPECT_EQ(read(u"private.json"_s), GoodRequest);
+}
+
+TEST_F(StressDutyTest, ReportAndArchiveCopyGetTheUsersUmask)
+{
+    write(u"in/input.json"_s, GoodRequest);
+    const mode_t old = ::umask(077);
+    watcher.Apply(settings);
+    poll();
+    ::umask(old);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    for (const QString &file : {u"reports/"_s + stem + u".pdf"_s, u"archive/"_s + stem + u".json"_s}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(path(file)).constData(), &st), 0) << file.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
+    }
+}
+
+TEST_F(StressDutyTest, AnAnsweredRequestIsFinishedNeverAnsweredAgain)
+{
+    // What a process leaves when it ends after recording the answer: the request under its
+    // answered name, and the report and archive copy complete under their part names, or
+    // already published. A restart publishes what is missing and deletes the request.
+    const QString key = u"20240101-000000-000-{AAAAAAAA-0000-0000-0000-000000000000}"_s;
+    const QString answered = u"in/input.json.processing-"_s + key + u".answered"_s;
+    const QString report = u"reports/input-"_s + key + u".pdf"_s, reportPart = u"reports/.input-"_s + key + u".pdf.part"_s;
+    const QString archive = u"archive/input-"_s + key + u".json"_s, archivePart = u"archive/.input-"_s + key + u".json.part"_s;
+    // clang-format off
+    const struct { const char *what; QStringList left; } cases[] = {
+        {"killed before publishing",       {reportPart, archivePart}},
+        {"killed between the two",         {report, archivePart}},
+        {"archive part never written",     {reportPart}},
+        {"killed before the last unlink",  {report, archive}},
+    };
+    // clang-format on
+    QDir().mkpath(path(u"reports"_s));
+    QDir().mkpath(path(u"archive"_s));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        outcomes.clear();
+        write(answered, GoodRequest);
+        for (const QString &file : c.left)
+            write(file, file.startsWith(u"reports") ? QByteArray("%PDF-1.4 report") : GoodRequest);
+        watcher.Apply(settings);
+        EXPECT_EQ(files(u"in"_s), QStringList{answered.mid(3)}) << "not put back as a new request";
+        poll();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(requests.isEmpty()) << "calculated again";
+        EXPECT_TRUE(files(u"in"_s).isEmpty());
+        EXPECT_EQ(files(u"reports"_s), QStringList{report.mid(8)});
+        EXPECT_EQ(read(report), "%PDF-1.4 report");
+        EXPECT_EQ(files(u"archive"_s), QStringList{archive.mid(8)});
+        EXPECT_EQ(read(archive), GoodRequest);
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_EQ(outcomes.first().Report, path(report));
+        EXPECT_EQ(outcomes.first().Archive, path(archive));
+        QFile::remove(path(report));
+        QFile::remove(path(archive));
+    }
+
+    // A failure while finishing suspends duty and keeps the recorded answer for the next start.
+    write(answered, GoodRequest);
+    write(reportPart, "%PDF-1.4 report");
+    write(u"blocked"_s, "a file where the archive folder should be");
+    settings.ArchiveDir = u"blocked/archive"_s;
+    watcher.Apply(settings);
+    poll();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(), Suspended + u"Не удалось создать каталог переноса.\n"_s
+                                  + u"Запрос рассчитан; отчёт и архивная копия будут завершены, когда дежурство возобновится: "_s
+                                  + path(answered));
+    EXPECT_EQ(files(u"in"_s), QStringList{answered.mid(3)});
+    EXPECT_TRUE(requests.isEmpty());
+}
+
+TEST_F(StressDutyTest, LeftoversOfAnEndedProcessGoAtStart)
+{
+    const QString stale = u"20240101-000000-000-{AAAAAAAA-0000-0000-0000-000000000000}"_s;
+    const QString recorded = u"20240101-000000-001-{BBBBBBBB-0000-0000-0000-000000000000}"_s;
+    const QString live = u"20240101-000000-002-{CCCCCCCC-0000-0000-0000-000000000000}"_s;
+    QDir().mkpath(path(u"reports"_s));
+    QDir().mkpath(path(u"archive"_s));
+    const QStringList gone{u"reports/.input-"_s + stale + u".pdf.part"_s,
+                           u"reports/.input-"_s + stale + u".pdf.part.1f2e3d4c5b6a7988.tmp"_s, // older versions
+                           u"archive/.input-"_s + stale + u".json.part"_s};
+    const QStringList kept{u"reports/.input-"_s + recorded + u".pdf.part"_s, u"reports/.input-"_s + live + u".pdf.part"_s,
+                           u"reports/.other-"_s + stale + u".pdf.part"_s, u"reports/.input.pdf.part"_s};
+    for (const QString &file : gone + kept)
+        write(file, "part");
+    write(u"in/input.json.processing-"_s + recorded + u".answered"_s, GoodRequest);
+    QFile writing(path(u"reports/.input-"_s + live + u".pdf.part"_s)); // a watcher still writes it
+    ASSERT_TRUE(writing.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(writing.handle(), LOCK_EX | LOCK_NB), 0);
+
+    watcher.Apply(settings);
+    for (const QString &file : gone)
+        EXPECT_FALSE(QFileInfo::exists(path(file))) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFileInfo::exists(path(file))) << file.toStdString();
 }
 
 TEST_F(StressDutyTest, NoPollWhileTheOwnerCalculates)

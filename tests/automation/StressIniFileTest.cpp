@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -131,6 +132,38 @@ TEST(StressIniFileTest, OnlyARegularFileOfAtMostOneMebibyteIsRead)
     const TIniFile ini = TIniFile::load(full);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(ini.value(u"Input"_s, u"Edit1"_s), u"400"_s);
+}
+
+TEST(StressIniFileTest, UnicodeFilesByTheirByteOrderMarkAnythingElseIsRefused)
+{
+    QTemporaryDir dir;
+    const QString text = u"[Duty]\r\nEnabled=0\r\nInputDir=вход\r\n"_s;
+    const QString path = dir.filePath(u"settings.ini"_s);
+    const auto load = [&](const QByteArray &bytes) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        return TIniFile::load(path);
+    };
+    // As Windows editors save it: UTF-16 with its mark, in either byte order, and UTF-8 with or without one.
+    for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE,
+                                                      QStringConverter::Utf8}) {
+        QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+        const TIniFile ini = load(encode(text));
+        EXPECT_EQ(ini.value(u"Duty"_s, u"InputDir"_s), u"вход"_s) << int(encoding);
+    }
+    EXPECT_EQ(load(text.toUtf8()).value(u"Duty"_s, u"Enabled"_s), u"0"_s);
+    // Without a mark, UTF-16 and a Windows code page are refused, never read with characters lost.
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    for (const QByteArray &bytes : {QByteArray(utf16(text)), QByteArray("[Duty]\r\nInputDir=\xE2\xF5\xEE\xE4\r\n")}) {
+        try {
+            load(bytes);
+            ADD_FAILURE() << bytes.toHex().constData();
+        } catch (const EDataError &e) {
+            EXPECT_EQ(e.message(), u"Файл %1 не в кодировке UTF-8: сохраните его в UTF-8."_s.arg(path));
+        }
+    }
 }
 
 TEST(StressSettingsTest, ChoicesOutOfRangeAreShownAsTheWindowShowsThem)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -336,10 +339,72 @@ TEST_F(StressInstanceTest, MalformedFramesAnsweredWithZeroAndSilentClientsDroppe
 
     EXPECT_TRUE(silent.state() == QLocalSocket::UnconnectedState || silent.waitForDisconnected(20000));
     EXPECT_TRUE(partial.state() == QLocalSocket::UnconnectedState || partial.waitForDisconnected(20000));
-    EXPECT_GE(t.elapsed(), 4000);
+    EXPECT_GE(t.elapsed(), TStressInstance::SilenceMs - 100);
     EXPECT_TRUE(partial.readAll().isEmpty());
     EXPECT_TRUE(first.waitFor(u"import 9: {\"ok\": 4}"_s));
     EXPECT_EQ(first.calls(), (QStringList{u"import 9: {\"ok\": 3}"_s, u"restore"_s, u"import 9: {\"ok\": 4}"_s, u"restore"_s}));
+}
+
+TEST_F(StressInstanceTest, AFloodOfStalledSendersNeverMakesAHandOffFail)
+{
+    // Twenty connections of the same user that send only the tag and then nothing: more than
+    // the slots. Each hand-off waits its turn, connected, and goes through; none is told
+    // "busy" while the flood goes on.
+    TFirstCopy first;
+    startFirst(first);
+    std::vector<std::unique_ptr<QLocalSocket>> flood(20);
+    const auto refill = [&] {
+        for (auto &socket : flood) {
+            if (socket && socket->state() == QLocalSocket::ConnectedState && !socket->waitForDisconnected(0))
+                continue;
+            socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(socketPath());
+            if (socket->waitForConnected(5000)) {
+                QByteArray tag(4, Qt::Uninitialized);
+                qToLittleEndian<quint32>(HandoffTag, tag.data());
+                socket->write(tag);
+                socket->waitForBytesWritten(5000);
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        refill();
+        const TSecondRun second = runSecond({u"{\"ok\": %1}"_s.arg(i)});
+        EXPECT_EQ(second.exitCode, 0) << i << ": " << second.error.toStdString();
+        EXPECT_TRUE(first.waitFor(u"import 9: {\"ok\": %1}"_s.arg(i)));
+    }
+}
+
+TEST_F(StressInstanceTest, TheSenderTriesAgainWhenItsConnectionIsDroppedUnanswered)
+{
+    // A first copy that drops the first connection without a word, as one with every slot
+    // taken used to, and answers the next.
+    QDir().mkpath(folder());
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(socketPath()));
+    std::unique_ptr<QThread> sender(QThread::create([&] {
+        TStressInstance second(runtime.path());
+        try {
+            second.HandOff(u"{\"ok\": 1}"_s);
+        } catch (const EStressError &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }));
+    sender->start();
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    server.nextPendingConnection()->abort();
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QLocalSocket *again = server.nextPendingConnection();
+    THandoffDecoder decoder;
+    while (decoder.state() == THandoffDecoder::TState::NeedMore
+           && (again->bytesAvailable() > 0 || again->waitForReadyRead(10000)))
+        decoder.feed(again->read(decoder.wanted()));
+    ASSERT_EQ(decoder.state(), THandoffDecoder::TState::Complete);
+    EXPECT_EQ(decoder.text(), u"{\"ok\": 1}"_s);
+    again->write(EncodeHandoffReply(HandoffAccepted));
+    again->waitForBytesWritten(5000);
+    ASSERT_TRUE(sender->wait(20000));
 }
 
 TEST_F(StressInstanceTest, OversizedRequestIsNotAccepted)

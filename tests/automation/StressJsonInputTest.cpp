@@ -56,6 +56,39 @@ TEST(StressJsonInputTest, Messages)
             << QString::fromUtf16(c.request).toStdString();
 }
 
+TEST(StressJsonInputTest, FreeTextsUpToAThousandCharacters)
+{
+    const QString box = u"{\"length\": 1, \"width\": 2, \"height\": 3, "_s;
+    const QString text = QString(999, u'я') + u' ';
+    EXPECT_EQ(parseError(box + u"\"description\": \""_s + text + u"\"}"_s), QString());
+    EXPECT_EQ(parseError(box + u"\"mark\": \""_s + text + u"\"}"_s), QString());
+    // clang-format off
+    const struct { QString members; QString message; } cases[] = {
+        {u"\"description\": \""_s + text + u"!\""_s,              u"Описание ящика длиннее 1000 символов."_s},
+        {u"\"product\": \""_s + text + u"!\""_s,                  u"Описание ящика длиннее 1000 символов."_s},
+        {u"\"gost\": \""_s + text + u"\", \"boxNumber\": \"1\""_s, u"Описание ящика длиннее 1000 символов."_s},
+        {u"\"boardGrade\": \""_s + text + u"!\""_s,               u"Марка картона длиннее 1000 символов."_s},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        EXPECT_EQ(parseError(box + c.members + u'}'), c.message) << c.members.left(20).toStdString();
+}
+
+TEST(StressJsonInputTest, BytesThatAreNoUtf8AreRefusedWherePresent)
+{
+    EXPECT_EQ(BoxDocumentText("{\"a\": \"\xD0\xAF\"}"), u"{\"a\": \"Я\"}"_s);
+    for (const QByteArray &bytes : {QByteArray("{\"a\": \"\xFF\"}"), QByteArray("{\"a\": \"\xD0\"}"),
+                                   QByteArray("{\"a\": \"\xED\xA0\x80\"}")}) { // a lone surrogate
+        try {
+            BoxDocumentText(bytes, u"/in/input.json"_s);
+            ADD_FAILURE() << bytes.toHex().constData();
+        } catch (const EStressError &e) {
+            EXPECT_EQ(e.message(), u"Файл JSON не в кодировке UTF-8: /in/input.json"_s);
+        }
+        EXPECT_THROW(BoxDocumentText(bytes), EStressError);
+    }
+}
+
 TEST(StressJsonInputTest, RootServesAsTheDimensionObject)
 {
     TBoxInput in;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,8 +36,8 @@ TEST(TrenovaCli, DefaultBoxGivesTheKnownLabels)
 {
     const CliRun run = Cli({});
     EXPECT_EQ(run.Exit, 0);
-    EXPECT_EQ(run.Out, "{\"ok\": true, \"labels\": {\"Label10\": 617.4, \"Label11\": 50.6, \"Label14\": 2.2, "
-                       "\"Label15\": 1.1, \"Label17\": 8, \"Label19\": \"Т-24\"}}\n");
+    EXPECT_EQ(run.Out, "{\"ok\":true,\"labels\":{\"Label10\":617.4,\"Label11\":50.6,\"Label14\":2.2,"
+                       "\"Label15\":1.1,\"Label17\":8,\"Label19\":\"Т-24\"}}\n");
 }
 
 TEST(TrenovaCli, RequestThenSetsThenReport)
@@ -58,13 +60,39 @@ TEST(TrenovaCli, RequestThenSetsThenReport)
 
 TEST(TrenovaCli, FailuresAndUsageErrors)
 {
-    const CliRun failed = Cli({u"--set"_s, u"Edit2=0"_s, u"--report"_s, u"/nonexistent/never.pdf"_s});
-    EXPECT_EQ(failed.Exit, 1);
-    EXPECT_EQ(failed.Out, "{\"ok\": false, \"error\": \"Деление на ноль.\"}\n");
+    // clang-format off
+    const struct { QStringList args; QString error; } failures[] = {
+        {{u"--set"_s, u"Edit2=0"_s, u"--report"_s, u"/nonexistent/never.pdf"_s}, u"Ширина гофроящика должна быть больше нуля, а не 0."_s},
+        {{u"--set"_s, u"Edit1=-400"_s},  u"Длина гофроящика должна быть больше нуля, а не -400."_s},
+        {{u"--set"_s, u"Edit4=-12.5"_s}, u"Масса брутто упаковки должна быть больше нуля, а не -12.5."_s},
+        {{u"--set"_s, u"Edit5=0"_s},     u"В штабеле должен быть хотя бы один ящик, а не 0."_s},
+        {{u"--set"_s, u"Edit4=1e308"_s}, u"Усилие сжатия слишком велико для расчета: проверьте массу брутто и число ящиков в штабеле."_s},
+    };
+    // clang-format on
+    for (const auto &f : failures) {
+        const CliRun failed = Cli(f.args);
+        EXPECT_EQ(failed.Exit, 1);
+        EXPECT_EQ(failed.Out, u"{\"ok\":false,\"error\":\"%1\"}\n"_s.arg(f.error).toUtf8());
+    }
 
-    const CliRun unreadable = Cli({u"--request"_s, u"/nonexistent/box.json"_s});
-    EXPECT_EQ(unreadable.Exit, 1);
-    EXPECT_TRUE(unreadable.Out.startsWith("{\"ok\": false")) << unreadable.Out.constData();
+    // A box document that cannot be used says why, and which file it is.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"fifo.json"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // clang-format off
+    const struct { QString file; QString reason; } documents[] = {
+        {u"/nonexistent/box.json"_s, u"Файл не найден."_s},
+        {fifo,                       u"Это не обычный файл."_s},
+        {u"/dev/zero"_s,             u"Это не обычный файл."_s},
+        {dir.path(),                 u"Это не обычный файл."_s},
+    };
+    // clang-format on
+    for (const auto &d : documents) {
+        const CliRun unreadable = Cli({u"--request"_s, d.file});
+        EXPECT_EQ(unreadable.Exit, 1);
+        EXPECT_EQ(unreadable.Out, u"{\"ok\":false,\"error\":\"Не удалось прочитать размеры выбранного ящика. %1: %2\"}\n"_s
+                                      .arg(d.file, d.reason).toUtf8());
+    }
 
     // clang-format off
     const QStringList usage[] = {

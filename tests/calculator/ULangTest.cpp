@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -120,12 +123,19 @@ TEST(LangIni, LanguageCodesOfTheSystemTable)
     EXPECT_EQ(LanguageCodeFor(QLocale::C), u"en"_s);
 }
 
-TEST_F(LanguageFolder, SettingsFileBesideTheProgramOrInTheConfigFolder)
+TEST_F(LanguageFolder, SettingsFileBesideTheProgramOnlyInAPortableCopy)
 {
+    // A writable program folder alone is no reason: an installed program run by root writes
+    // nothing into its prefix.
+    EXPECT_EQ(SettingsFileFor(Path(u"trenova"_s), u"/cfg"_s), u"/cfg/trenova.ini"_s);
+    EXPECT_EQ(SettingsFileFor(u"/nonexistent-folder/bin/trenova"_s, u"/cfg"_s), u"/cfg/trenova.ini"_s);
+    // The file beside the program makes a portable copy; so does the build tree's marker.
+    WriteFile(Path(u"trenova.ini"_s), "[Interface]\n");
     EXPECT_EQ(SettingsFileFor(Path(u"trenova"_s), u"/cfg"_s), Path(u"trenova.ini"_s));
     EXPECT_EQ(SettingsFileFor(Path(u"trenova.exe"_s), u"/cfg"_s), Path(u"trenova.ini"_s));
-    // A folder that cannot be written (here: one that does not exist) sends it to the config folder.
-    EXPECT_EQ(SettingsFileFor(u"/nonexistent-folder/bin/trenova"_s, u"/cfg"_s), u"/cfg/trenova.ini"_s);
+    ASSERT_TRUE(QDir().mkpath(Path(u"build/bin"_s)));
+    WriteFile(Path(u"build/bin/.build-tree"_s), QByteArray());
+    EXPECT_EQ(SettingsFileFor(Path(u"build/bin/trenova"_s), u"/cfg"_s), Path(u"build/bin/trenova.ini"_s));
 }
 
 TEST_F(LanguageFolder, LanguageSettingKeepsTheRestOfTheFile)
@@ -192,6 +202,35 @@ TEST_F(LanguageFolder, StartLanguageFromSettingsOrSystem)
         TLanguageController controller(u"FTrenova"_s, Options(c.System));
         EXPECT_EQ(controller.LangCode(), c.Expected) << c.Name;
     }
+}
+
+TEST_F(LanguageFolder, OnlyRegularFilesOfAtMostOneMebibyteAreRead)
+{
+    // A FIFO as settings file and as a language file (a reader would wait for ever), a link
+    // to /dev/zero (it would grow without end) and an oversized file: none is read, the start
+    // goes on in the system language.
+    AddDefaultLanguages();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"trenova.ini"_s)).constData(), 0600), 0);
+    QFile::remove(Path(u"lang_de.ini"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"lang_de.ini"_s)).constData(), 0600), 0);
+    QFile::remove(Path(u"lang_en.ini"_s));
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, Path(u"lang_en.ini"_s)));
+    AddLanguage(u"fr"_s, "[Language]\nName=Français\n" + QByteArray(TLangIni::MaxFileSize, '\n'));
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &code : {u"de"_s, u"en"_s, u"fr"_s}) {
+        TLangIni ini;
+        EXPECT_FALSE(ini.load(Path(u"lang_"_s + code + u".ini"_s))) << code.toStdString();
+    }
+    EXPECT_EQ(ReadLanguageSetting(Path(u"trenova.ini"_s), u"ru"_s), u"ru"_s);
+    TLanguageController controller(u"FTrenova"_s, Options(u"ru"_s));
+    EXPECT_EQ(controller.LangCode(), u"ru"_s);
+    // Choosing a language keeps the FIFO rather than replacing it, and says so.
+    QString error;
+    EXPECT_FALSE(WriteLanguageSetting(Path(u"trenova.ini"_s), u"de"_s, &error));
+    EXPECT_TRUE(error.contains(u"Not a regular file"_s)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(Path(u"trenova.ini"_s)).exists() && !QFileInfo(Path(u"trenova.ini"_s)).isFile());
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 // An installed program ("<prefix>/bin/trenova") finds the files in "<prefix>/share/trenova/lang";

@@ -41,7 +41,6 @@ const CalcCase Cases[] = {
     {"product_carries",     Box(u"300", u"200", u"100", u"3", 8, 0, true, true, true),  C, Labels(u"не проводится", u"не проводится", u"не требуется", u"1.1", u"8", u"Т-24")},
     {"above_5000",          Box(u"300", u"200", u"100", u"50", 20),        C,  Labels(u"27930", u"2290.3", u"экспериментально", u"2", u"16", u"экспериментально")},
     {"one_box",             Box(u"300", u"200", u"100", u"3", 1),          C,  Labels(u"0", u"0", u"2.2", u"1.1", u"8", u"Т-24")},
-    {"no_box",              Box(u"300", u"200", u"100", u"3", 0),          C,  Labels(u"-88.2", u"-7.2", u"2.2", u"1.1", u"8", u"Т-24")},
     {"five_layer",          Box(u"300", u"200", u"100", u"3", 8, 1),       C,  Labels(u"617.4", u"50.6", u"2.2", u"1.1", u"8", u"П-31")},
     {"no_type_selected",    Box(u"300", u"200", u"100", u"3", 8, -1),      C,  Labels(u"617.4", u"50.6", u"2.2", u"1.1", u"8", u"П-31")},
     {"weakest_three_layer", Box(u"400", u"400", u"400", u"3", 8),          C,  Labels(u"617.4", u"50.6", u"2.2", u"0.7", u"4", u"Т-21")},
@@ -109,18 +108,31 @@ TEST(TrenovaCalculate, HugeValuesStayInsideTheTables)
     EXPECT_THROW(TrenovaCalculate(input, labels, QLocale::c()), ETrenovaError);
 }
 
-TEST(TrenovaCalculate, ZeroWidthStopsAfterForceAndStackLoad)
+TEST(TrenovaCalculate, SizesMassAndStackCountMustBePositive)
 {
-    for (const char16_t *field : {u"width", u"height"}) {
-        TTrenovaInput input;
-        (QStringView(field) == u"width" ? input.Edit2 : input.Edit3) = u"0"_s;
+    // Refused before any label changes, in the window and in trenova-cli alike.
+    // clang-format off
+    const struct { TTrenovaInput input; QLocale::Language language; QString message; } cases[] = {
+        {Box(u"-400", u"200", u"100", u"3", 8),   C,  u"Длина гофроящика должна быть больше нуля, а не -400."_s},
+        {Box(u"300", u"0", u"100", u"3", 8),      C,  u"Ширина гофроящика должна быть больше нуля, а не 0."_s},
+        {Box(u"300", u"200", u" -0 ", u"3", 8),   C,  u"Высота гофроящика должна быть больше нуля, а не -0."_s},
+        {Box(u"300", u"200", u"100", u"-12,5", 8), Ru, u"Масса брутто упаковки должна быть больше нуля, а не -12,5."_s},
+        {Box(u"300", u"200", u"100", u"0", 8, 0, false, true), C, u"Масса брутто упаковки должна быть больше нуля, а не 0."_s},
+        {Box(u"300", u"200", u"100", u"3", 0),    C,  u"В штабеле должен быть хотя бы один ящик, а не 0."_s},
+        {Box(u"300", u"200", u"100", u"3", -3),   C,  u"В штабеле должен быть хотя бы один ящик, а не -3."_s},
+        {Box(u"300", u"200", u"100", u"1e308", 8), C, u"Усилие сжатия слишком велико для расчета: проверьте массу брутто и число ящиков в штабеле."_s},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
         TTrenovaLabels labels = Labels(u"a", u"b", u"c", u"d", u"e", u"f");
-        EXPECT_THROW(TrenovaCalculate(input, labels, QLocale::c()), ETrenovaError);
-        EXPECT_EQ(labels.Label10, u"617.4"_s);
-        EXPECT_EQ(labels.Label11, u"50.6"_s);
-        EXPECT_EQ(labels.Label14, u"c"_s);
-        EXPECT_EQ(labels.Label15, u"d"_s);
-        EXPECT_EQ(labels.Label19, u"f"_s);
+        try {
+            TrenovaCalculate(c.input, labels, QLocale(c.language));
+            ADD_FAILURE() << c.message.toStdString() << ": calculated";
+        } catch (const ETrenovaError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(labels.Label10, u"a"_s) << c.message.toStdString();
+        EXPECT_EQ(labels.Label19, u"f"_s) << c.message.toStdString();
     }
 }
 

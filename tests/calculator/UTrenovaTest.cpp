@@ -233,12 +233,18 @@ TEST_F(TrenovaWindow, UnreadableInputIsReportedAndChangesNoLabel)
     EXPECT_TRUE(Messages[0].contains(u"three hundred"_s));
     EXPECT_EQ(Text(u"Label10"_s), u"0"_s);
 
-    // a zero width: force and stack load are shown, the rest stays
+    // a zero width, no box in the stack: refused with the reason, no label changes
     Find<QLineEdit>(u"Edit1"_s)->setText(u"300"_s);
     Find<QLineEdit>(u"Edit2"_s)->setText(u"0"_s);
     QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
-    EXPECT_EQ(Messages.size(), 2);
-    EXPECT_EQ(Text(u"Label10"_s), u"617,4"_s);
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_EQ(Messages[1], u"Ширина гофроящика должна быть больше нуля, а не 0."_s);
+    Find<QLineEdit>(u"Edit2"_s)->setText(u"200"_s);
+    Find<QLineEdit>(u"Edit5"_s)->setText(u"0"_s);
+    QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 3);
+    EXPECT_EQ(Messages[2], u"В штабеле должен быть хотя бы один ящик, а не 0."_s);
+    EXPECT_EQ(Text(u"Label10"_s), u"0"_s);
     EXPECT_EQ(Text(u"Label19"_s), u"-"_s);
 }
 
@@ -493,6 +499,10 @@ TEST_F(TrenovaWindow, ResultWordsMessagesAndQtDialogsFollowTheChosenLanguage)
     QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_EQ(Messages[1], u"\"heavy\" is not a valid number."_s);
+    Find<QLineEdit>(u"Edit4"_s)->setText(u"-1"_s);
+    QTest::mouseClick(Find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 3);
+    EXPECT_EQ(Messages[2], u"The gross mass of the package must be greater than zero, not -1."_s);
 
     // Qt's own dialog texts, where the system has Qt's translation
     LanguageController()->ChooseLanguage(u"de"_s);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -163,6 +164,8 @@ TEST_F(CliDutyTest, OnePollAndItsExitStatus)
         {"FileName=in.txt\r\n", {}, u"Укажите имя файла JSON без пути и маски, например input.json."_s.toUtf8()},
         {"InputDir=none\r\n", {}, u"Каталог наблюдения не существует."_s.toUtf8()},
         {"Enabled=0\r\n",     {}, "Enabled=0"},
+        {"Enabled=no\r\n",    {}, "Enabled=0"},
+        {"Enabled=nein\r\n",  {}, u"[Duty] Enabled: ожидается 1 или 0 (true/false, yes/no, on/off), а не \"nein\"."_s.toUtf8()},
         {"Seconds=1\r\n",     {u"--language"_s, u"xx"_s}, "--language"},
         {"Seconds=1\r\n",     {u"extra"_s}, "unexpected argument"},
         {"Seconds=1\r\n",     {u"--pdf-format"_s, u"jpeg"_s}, "--pdf-format"},
@@ -196,6 +199,54 @@ TEST_F(CliDutyTest, KilledAfterTheClaimTheRequestComesBackOnRestart)
     EXPECT_EQ(read(lines.first().value(u"archive").toString()), boxRequest(400));
     EXPECT_TRUE(files(u"in"_s).isEmpty());
     EXPECT_EQ(files(u"reports"_s).size(), 1);
+}
+
+TEST_F(CliDutyTest, KilledAfterTheAnswerTheRestartFinishesItWithoutAnsweringAgain)
+{
+    write(u"in/input.json"_s, boxRequest(400));
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LD_PRELOAD"_s, QStringLiteral(UNLINK_KILL_SHIM));
+    // A sanitizer build wants its runtime loaded first; the shim comes before it here.
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    killed.setProcessEnvironment(env);
+    killed.start(Cli, dutyArgs({u"--once"_s}));
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    ASSERT_EQ(files(u"reports"_s).size(), 1);
+    const QString report = path(u"reports/"_s + files(u"reports"_s).first());
+    EXPECT_EQ(files(u"archive"_s).size(), 1);
+    ASSERT_EQ(files(u"in"_s).size(), 1);
+    EXPECT_TRUE(files(u"in"_s).first().endsWith(u".answered"_s)) << files(u"in"_s).first().toStdString();
+
+    // The restart finishes the request: no second report, no second archive copy.
+    auto [status, out, err] = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 0) << err.toStdString();
+    const QList<QJsonObject> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString();
+    EXPECT_TRUE(lines.first().value(u"ok").toBool());
+    EXPECT_EQ(lines.first().value(u"report").toString(), report);
+    EXPECT_EQ(files(u"reports"_s).size(), 1);
+    EXPECT_EQ(files(u"archive"_s).size(), 1);
+    EXPECT_EQ(read(path(u"archive/"_s + files(u"archive"_s).first())), boxRequest(400));
+    EXPECT_TRUE(files(u"in"_s).isEmpty());
+    std::tie(status, out, err) = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+}
+
+TEST_F(CliDutyTest, AStoredPalletSizeThatIsNoNumberSuspendsAsAFailedCalculation)
+{
+    write(u"settings.ini"_s, "[Input]\r\nPalletL=abc\r\n[Duty]\r\nSeconds=1\r\nInputDir=in\r\nReportDir=reports\r\n"
+                             "ArchiveDir=archive\r\n");
+    write(u"in/input.json"_s, boxRequest(400));
+    auto [status, out, err] = run(dutyArgs({u"--once"_s}));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, u"Дежурство приостановлено: Введите конечное число: abc\n"_s.toUtf8());
+    const QList<QJsonObject> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString();
+    EXPECT_FALSE(lines.first().value(u"ok").toBool());
+    EXPECT_EQ(read(path(u"in/input.json"_s)), boxRequest(400));
 }
 
 TEST_F(CliDutyTest, TerminationFinishesTheRequestAtHand)
@@ -289,6 +340,46 @@ TEST_F(CliDutyTest, BatchAnswersEveryLineInOrder)
     std::tie(status, out, err) = run({u"batch"_s, u"--userdata"_s, userDir.path()}, good + "\n" + good + "\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.count('\n'), 2);
+
+    // Bytes that are no UTF-8 are refused as a file request's are, never read as U+FFFD.
+    std::tie(status, out, err) = run({u"batch"_s, u"--userdata"_s, userDir.path()},
+                                     boxRequest(400, ", \"description\": \"\xC0\xAF\"") + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, u"{\"ok\":false,\"error\":\"Ошибка входного JSON: JSON не в кодировке UTF-8.\"}\n"_s.toUtf8());
+}
+
+// A request with "chooseGrade" gets the board choice of its box besides the calc answer; its
+// own margin wins over --margin, and a choice that cannot be made fails the request.
+TEST_F(CliDutyTest, BatchChoosesTheBoardOnRequest)
+{
+    const QByteArray plain = boxRequest(400);
+    const QByteArray input = plain + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": true)") + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": true, "requiredMarginPercent": 1000000)") + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": "yes")") + "\n"
+                             + boxRequest(400, R"(, "chooseGrade": true, "requiredMarginPercent": -1)") + "\n";
+    auto [status, out, err] = run({u"batch"_s, u"--userdata"_s, userDir.path(), u"--margin"_s, u"5"_s}, input);
+    EXPECT_EQ(status, 1) << err.toStdString();
+    const QList<QJsonObject> answers = jsonLines(out);
+    ASSERT_EQ(answers.size(), 5) << out.toStdString();
+    EXPECT_FALSE(answers[0].contains(u"gradeChoice"));
+
+    const QJsonObject choice = answers[1].value(u"gradeChoice").toObject();
+    EXPECT_EQ(choice.value(u"requiredMarginPercent").toDouble(), 5);
+    EXPECT_EQ(choice.value(u"requiredN").toDouble(), answers[1].value(u"verdict").toObject().value(u"requiredN").toDouble());
+    EXPECT_EQ(choice.value(u"grades").toArray().size(), 17);
+    // The calc answer itself is the plain request's.
+    QJsonObject calc = answers[1];
+    calc.remove(u"gradeChoice"_s);
+    EXPECT_EQ(calc, answers[0]);
+
+    const QJsonObject none = answers[2].value(u"gradeChoice").toObject().value(u"choice").toObject();
+    EXPECT_TRUE(none.value(u"grade").isNull());
+    EXPECT_EQ(none.value(u"strongest").toString(), u"Т-273");
+
+    EXPECT_EQ(answers[3].value(u"error").toString(), u"Ошибка входного JSON: Ожидается true или false: chooseGrade");
+    EXPECT_EQ(answers[4].value(u"error").toString(),
+              u"Подбор картона не выполнен: Требуемый запас, %: допустимый диапазон 0 .. 1.79769313486232E308");
 }
 
 } // namespace

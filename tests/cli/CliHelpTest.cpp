@@ -1,5 +1,6 @@
 // corvane-cli as a newcomer meets it: the help, the input slots, the operation list, and the
 // inputs and captions every calculation answer carries.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,7 +38,7 @@ TEST(CliHelp, SaysWhatItIsListsEveryCommandAndPointsOn)
     EXPECT_TRUE(lines[0].startsWith(u"corvane-cli: "_s));
     EXPECT_FALSE(lines[1].isEmpty());
     for (const QString &command : {u"calc"_s, u"series"_s, u"report"_s, u"inputs"_s, u"op"_s, u"batch"_s, u"duty"_s,
-                                   u"companions"_s, u"export"_s, u"pdf"_s, u"picture"_s}) {
+                                   u"grades"_s, u"companions"_s, u"export"_s, u"pdf"_s, u"picture"_s}) {
         // one line each: the name, then what it does
         const QRegularExpression line(u"^  "_s + command + u" +\\S.{10,}$"_s, QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(r.Out).hasMatch()) << qPrintable(command);
@@ -47,6 +48,27 @@ TEST(CliHelp, SaysWhatItIsListsEveryCommandAndPointsOn)
     }
     EXPECT_TRUE(r.Out.contains(u"corvane-cli inputs"_s));
     EXPECT_TRUE(r.Out.contains(u"corvane-cli op --list"_s));
+}
+
+// The manual page documents every command the program lists, and every command its exit status.
+TEST(CliHelp, ManualPageAndExitStatusOfEveryCommand)
+{
+    QFile page(QStringLiteral(TEST_SOURCE_DIR "/../../packaging/man/corvane-cli.1.in"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    const TRun help = RunCli({u"--help"_s});
+    const QRegularExpression commandLine(u"^  ([a-z]+) {2,}\\S"_s, QRegularExpression::MultilineOption);
+    const QString commands = help.Out.section(u"\nUsage:"_s, 0, 0);
+    int listed = 0;
+    for (auto it = commandLine.globalMatch(commands); it.hasNext(); ++listed) {
+        const QString command = it.next().captured(1);
+        EXPECT_TRUE(manual.contains(u"\\fB"_s + command + u"\\fR"_s)) << qPrintable(command);
+        const TRun own = RunCli({command, u"--help"_s});
+        EXPECT_TRUE(own.Out.contains(u"Exit status:\n  0  "_s)) << qPrintable(own.Out);
+        EXPECT_TRUE(own.Out.contains(u"\n  2  usage error"_s)) << qPrintable(own.Out);
+    }
+    EXPECT_EQ(listed, 10);
+    EXPECT_TRUE(manual.contains(u".SH EXIT STATUS"_s));
 }
 
 TEST(CliInputs, EverySlotWithCaptionUnitDefaultAndItems)

@@ -299,12 +299,41 @@ TEST_F(CliTest, FilesThatCannotBeUsedAreNamedWithTheReason)
     r = shell(u"exec \"$0\" calc --userdata '"_s + tables.path() + u"'"_s);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.json().value(u"error").toString().contains(u"statuquo пуст"_s)) << r.out.toStdString();
+}
 
-    // A pallet size in the settings file that is no number is named in the message.
-    const QString settings = file(u"pallet.ini"_s, "[Input]\nPalletL=abc\n");
-    r = run({u"calc"_s, u"--settings"_s, settings});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.contains("--settings PalletL: Введите конечное число: abc")) << r.err.toStdString();
+TEST_F(CliTest, AStoredPalletSizeIsDataThatTheCommandLineMayCorrect)
+{
+    const TRun typed = run({u"calc"_s, u"--set"_s, u"PalletL=1679"_s});
+    ASSERT_EQ(typed.status, 0) << typed.err.toStdString();
+    for (const QByteArray &stored : {QByteArray("abc"), QByteArray(""), QByteArray("12,5,1")}) {
+        SCOPED_TRACE(stored.toStdString());
+        const QString settings = file(u"pallet.ini"_s, "[Input]\nPalletL=" + stored + "\n");
+        // The file is read first, --set after it, and only then the calculation reads the pallet.
+        EXPECT_EQ(run({u"calc"_s, u"--settings"_s, settings, u"--set"_s, u"PalletL=1679"_s}).out, typed.out);
+
+        // Without a correction the calculation fails as the window's does: no usage error.
+        const QString reason = u"Введите конечное число: "_s + QString::fromUtf8(stored);
+        const QByteArray calcFailure = u"{\"ok\":false,\"error\":\"Расчёт не выполнен: %1\"}\n"_s.arg(reason).toUtf8();
+        // clang-format off
+        const struct { QStringList args; QByteArray out; QByteArray err; } cases[] = {
+            {{u"calc"_s},                                  calcFailure, ""},
+            {{u"series"_s, u"--seed"_s, u"1"_s},           u"{\"ok\":false,\"error\":\"Серия не выполнена: %1\"}\n"_s.arg(reason).toUtf8(), ""},
+            {{u"report"_s},                                "", u"Расчёт не выполнен: %1\n"_s.arg(reason).toUtf8()},
+            {{u"batch"_s},                                 calcFailure, ""},
+        };
+        // clang-format on
+        for (const auto &c : cases) {
+            QProcess p;
+            p.start(QStringLiteral(TEST_BINARY_DIR "/bin/corvane-cli"),
+                    c.args + QStringList{u"--settings"_s, settings, u"--userdata"_s, userDir.path()});
+            p.write(R"({"length": 400, "width": 300, "height": 200})" "\n");
+            p.closeWriteChannel();
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 1) << c.args.first().toStdString();
+            EXPECT_EQ(p.readAllStandardOutput(), c.out) << c.args.first().toStdString();
+            EXPECT_EQ(p.readAllStandardError(), c.err) << c.args.first().toStdString();
+        }
+    }
 }
 
 TEST_F(CliTest, StoredChoicesOutOfRangeAreReadAsTheWindowShowsThem)
@@ -335,7 +364,7 @@ TEST_F(CliTest, ReportFromTheCommandLine)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // clang-format off
     const struct { QString line; QByteArray err; } cases[] = {
-        {u"exec \"$0\" pdf /dev/zero '"_s + report + u"'"_s, "Файл \"/dev/zero\" больше 16 МБ: это не строки отчёта."},
+        {u"exec \"$0\" pdf /dev/zero '"_s + report + u"'"_s, "Файл \"/dev/zero\" больше 2 МБ: это не строки отчёта (отчёт не длиннее 200 страниц)."},
         {u"exec \"$0\" pdf '"_s + lines + u"' '"_s + fifo + u"'"_s,
          "Нельзя записать файл " + fifo.toUtf8() + ": это не обычный файл (канал, устройство или сокет)"},
     };
@@ -345,6 +374,44 @@ TEST_F(CliTest, ReportFromTheCommandLine)
         EXPECT_EQ(r.status, 1) << c.line.toStdString();
         EXPECT_EQ(r.err, "corvane-cli pdf: " + c.err + "\n");
     }
+}
+
+// grades: every grade with named members and the choice; a series for one grade; the margin
+// from --margin or the settings; a margin that is no number fails with the comparison's prefix.
+TEST_F(CliTest, GradesComparesEveryGradeOfTheBoardType)
+{
+    const TRun r = run({u"grades"_s, u"--set"_s, u"Edit6=1.5"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject o = r.json();
+    EXPECT_TRUE(o.value(u"ok").toBool());
+    EXPECT_EQ(o.value(u"edition").toString(), u"9142-90");
+    const QJsonArray grades = o.value(u"grades").toArray();
+    ASSERT_EQ(grades.size(), 17);
+    const QJsonObject t22 = grades[1].toObject();
+    EXPECT_EQ(t22.value(u"grade").toString(), u"Т-22");
+    EXPECT_FALSE(t22.value(u"noPrice").toBool());
+    EXPECT_EQ(t22.value(u"baseComposition").toString(), u"Арх. К0-125 Арх. Б0-112 Арх. К1-125");
+    EXPECT_EQ(o.value(u"choice").toObject().value(u"grade").toString(), u"Т-22");
+
+    // The capacity is the inverse task's for that grade.
+    const TRun inverse = run({u"calc"_s, u"--set"_s, u"Edit6=1.5"_s, u"--set"_s, u"CheckBox8=1"_s, u"--set"_s, u"Edit16=Т-242"_s});
+    EXPECT_EQ(grades[6].toObject().value(u"capacityN").toDouble(),
+              inverse.json().value(u"last").toObject().value(u"Box").toDouble());
+
+    const TRun series = run({u"grades"_s, u"--margin"_s, u"1000000"_s, u"--series"_s, u"т242"_s, u"--seed"_s, u"1"_s,
+                             u"--set"_s, u"Edit32=50"_s});
+    ASSERT_EQ(series.status, 0) << series.err.toStdString();
+    const QJsonObject none = series.json();
+    EXPECT_TRUE(none.value(u"choice").toObject().value(u"grade").isNull());
+    const QJsonObject t242 = none.value(u"grades").toArray()[6].toObject();
+    EXPECT_EQ(t242.value(u"series").toObject().value(u"trials").toInt(), 50);
+    EXPECT_EQ(t242.value(u"series").toObject().value(u"seed").toInt(), 1);
+
+    const TRun margin = run({u"grades"_s, u"--set"_s, u"RequiredMargin=x"_s});
+    EXPECT_EQ(margin.status, 1);
+    EXPECT_EQ(margin.json().value(u"error").toString(), u"Подбор картона не выполнен: Требуемый запас, %: требуется число.");
+    const TRun lonely = run({u"grades"_s, u"--series"_s, u"Т-22"_s});
+    EXPECT_EQ(lonely.status, 2);
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+#include <malloc.h>
 
 namespace {
 
@@ -456,6 +459,109 @@ TEST(Dataset, BadXmlFailsNamingTheFileAndChangesNothing)
                   "</METADATA></DATAPACKET>",
                   "недопустимое имя поля \"xmlns\"");
     EXPECT_THROW(ds.LoadFromFile(dir.filePath(QStringLiteral("missing.xml"))), EDataError);
+}
+
+TEST(Dataset, AThousandFieldsAtMostFoundThroughAnIndex)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("raw.xml"));
+    // A row that names its fields in another order than the definitions, in other case too.
+    const auto table = [&](int fields) {
+        QByteArray xml = "<DATAPACKET><METADATA><FIELDS>";
+        QByteArray row = "<ROW";
+        for (int i = 0; i < fields; ++i) {
+            xml += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+            row += " f" + QByteArray::number(fields - 1 - i) + "=\"" + QByteArray::number(fields - 1 - i) + '"';
+        }
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml + "</FIELDS></METADATA><ROWDATA>" + row + "/>" + row + "/></ROWDATA></DATAPACKET>");
+    };
+    TClientDataset ds(QStringLiteral("raw"));
+    table(TClientDataset::MaxFieldCount);
+    ds.LoadFromFile(file);
+    ASSERT_EQ(ds.FieldCount(), 1000);
+    ASSERT_EQ(ds.RecordCount(), 2);
+    for (int i = 0; i < ds.FieldCount(); i += 111)
+        EXPECT_EQ(ds.Fields(i).AsInteger(), i);
+    // One more (or the 80 000 of a hostile file) is refused with the reason.
+    for (const int fields : {1001, 80000}) {
+        table(fields);
+        try {
+            ds.LoadFromFile(file);
+            ADD_FAILURE() << fields << " fields loaded";
+        } catch (const EDataError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("больше 1000 полей"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(ds.FieldCount(), 1000);
+    }
+    TClientDataset built;
+    for (int i = 0; i < TClientDataset::MaxFieldCount; ++i)
+        built.AddFieldDef(QStringLiteral("F%1").arg(i), TFieldType::ftInteger);
+    EXPECT_THROW(built.AddFieldDef(QStringLiteral("One"), TFieldType::ftInteger), EDataError);
+}
+
+TEST(Dataset, ATableTakesAboutTheMemoryOfItsFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#else
+    // Ordinary rows of the saved-box table, about 10 MB of them.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("boxhist.xml"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"L\" fieldtype=\"r8\"/>"
+                "<FIELD attrname=\"B\" fieldtype=\"r8\"/><FIELD attrname=\"H\" fieldtype=\"r8\"/>"
+                "<FIELD attrname=\"C\" fieldtype=\"string.uni\" WIDTH=\"25\"/></FIELDS></METADATA><ROWDATA>\n");
+        for (int i = 0; f.size() < 10 * 1048576; ++i)
+            f.write(QStringLiteral("<ROW L=\"%1\" B=\"%2\" H=\"%3\" C=\"клин %4\"/>\n")
+                        .arg(100 + i % 800).arg(100 + i % 700).arg(50 + i % 400).arg(i % 100).toUtf8());
+        f.write("</ROWDATA></DATAPACKET>");
+    }
+    const qint64 fileSize = QFileInfo(file).size();
+    const auto heap = [] { return qint64(mallinfo2().uordblks); };
+    const qint64 before = heap();
+    TClientDataset ds(QStringLiteral("boxhist"));
+    ds.LoadFromFile(file);
+    const qint64 taken = heap() - before;
+    EXPECT_LT(taken, 2 * fileSize) << taken << " bytes for a file of " << fileSize;
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName(u"C").AsString(), QStringLiteral("клин %1").arg((ds.RecordCount() - 1) % 100));
+#endif
+}
+
+TEST(Dataset, ValuesStayRightThroughManyEdits)
+{
+    // Each edit stores the row anew; the space of the old values is reclaimed now and then.
+    TClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("N"), TFieldType::ftInteger);
+    ds.AddFieldDef(QStringLiteral("T"), TFieldType::ftWideString, 200);
+    ds.CreateDataSet();
+    for (int i = 0; i < 500; ++i) {
+        ds.Append();
+        ds.Fields(0).SetAsInteger(i);
+        ds.Fields(1).SetAsString(QString(150, QChar(u'а' + i % 32)));
+        ds.Post();
+    }
+    ds.First();
+    const QList<QVariant> *untouched = ds.CurrentValues();
+    const QVariant *storage = untouched->constData();
+    for (int round = 0; round < 20; ++round)
+        for (ds.SetRecNo(1); !ds.Eof(); ds.Next()) {
+            ds.Edit();
+            ds.Fields(0).SetAsInteger(ds.Fields(0).AsInteger() + 1000);
+            ds.Post();
+        }
+    ds.First();
+    EXPECT_EQ(ds.CurrentValues()->constData(), storage) << "an unchanged row keeps its values' storage";
+    int i = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++i) {
+        EXPECT_EQ(ds.Fields(0).AsInteger(), i == 0 ? 0 : i + 20000);
+        EXPECT_EQ(ds.Fields(1).AsString(), QString(150, QChar(u'а' + i % 32)));
+    }
+    EXPECT_EQ(i, 500);
 }
 
 // Reads by field index give what the field handles give, for every field type, null and

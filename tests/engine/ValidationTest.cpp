@@ -103,7 +103,8 @@ const TCase Cases[] = {
     {"39.4", {{u"CheckBox8", u"1"}, {u"Edit16", u"Т-99"}}, {}, {}, false, u"Указанная марка гофрокартона отсутствует в базе!"},
     {"39 skips 36 and 40", {{u"CheckBox8", u"1"}, {u"Edit34", u"200"}, {u"PalletL", u"0"}}, {}, {}, false, nullptr},
     {"40.1", {{u"PalletB", u"0"}}, {}, {}, false, u"Задайте положительные размеры поддона."},
-    {"40.2", {{u"Edit1", u"1300"}, {u"Edit2", u"1100"}}, {}, {}, false, u"Ящик не помещается на заданном поддоне: исходная поправка массы делит на ноль."},
+    {"40.2", {{u"Edit1", u"1300"}, {u"Edit2", u"1100"}}, {}, {}, false, u"Ящик не помещается на заданном поддоне: ящик 1300 × 1100 мм больше поддона 1200 × 1000 мм."},
+    {"40.2 huge", {{u"Edit1", u"1e308"}}, {}, {}, false, u"Ящик не помещается на заданном поддоне: ящик 1E308 × 190 мм больше поддона 1200 × 1000 мм."},
     {"41.1", {{u"CheckBox3", u"1"}}, {}, {}, false, u"Выберите сырьё для заданной композиции."},
     {"41.2", {{u"CheckBox3", u"1"}, FIVE}, {30}, {}, false, u"Выберите оборудование для расчёта SCT."},
     {"41.3.1", {{u"CheckBox3", u"1"}}, {30, 79}, {{30, u"RCT", 200.0}, {79, u"TypeRaw", u""_s}}, false, u"У выбранного сырья не указан поддерживаемый тип. Удалите незаполненные строки из композиции и выберите сырьё."},
@@ -154,6 +155,26 @@ TEST(ValidationTest, SetsTheLayerCountEvenWhenALaterRuleFails)
     t.Engine.PalletL = 0;
     EXPECT_THROW(ValidateInputs(t.Engine, false), EInvalidArgument);
     EXPECT_EQ(t.Engine.UpDown1.Position, 7);
+}
+
+TEST(ValidationTest, FreeTextsOfTheBoxHoldAThousandCharacters)
+{
+    TTestEngine t;
+    t.Engine.Edit33.Text = QString(1000, u'я');
+    t.Engine.Edit16.Text = QString(1000, u'Т');
+    EXPECT_NO_THROW(ValidateInputs(t.Engine, false));
+    for (const auto &[slot, message] : {std::pair{&t.Engine.Edit33, u"Описание ящика длиннее 1000 символов."_s},
+                                        std::pair{&t.Engine.Edit16, u"Марка картона длиннее 1000 символов."_s}}) {
+        const QString kept = slot->Text;
+        slot->Text += u' ';
+        try {
+            ValidateInputs(t.Engine, false);
+            ADD_FAILURE() << message.toStdString() << " passed";
+        } catch (const EInvalidArgument &e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        slot->Text = kept;
+    }
 }
 
 TEST(ValidationTest, RangeCheckReadsTheUsersDecimalComma)

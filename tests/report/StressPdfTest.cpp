@@ -208,6 +208,29 @@ TEST(StressPdfLayout, PageBreaksBelow1995)
     EXPECT_TRUE(pages[2].FooterBold);
 }
 
+TEST(StressPdfLayout, TwoHundredPagesAtMost)
+{
+    // 48 pieces on the title page and 49 on every further one: 200 pages hold 9799 lines.
+    QStringList lines{u"Title"_s};
+    while (lines.size() < 48 + 199 * 49)
+        lines.append(u"a"_s);
+    EXPECT_EQ(LayoutReport(lines, fakeWidth, false).size(), MaxPages);
+    lines.append(u"a"_s);
+    EXPECT_THROW(LayoutReport(lines, fakeWidth, false), EDataError);
+
+    // One long line of words is refused as soon as its pieces pass the last page, and is
+    // wrapped without copying its rest for every word.
+    QString words;
+    for (int i = 0; i < 400000; ++i)
+        words += u"слово "_s;
+    try {
+        LayoutReport({u"Title"_s, words}, fakeWidth, false);
+        ADD_FAILURE() << "a report of 400000 words was laid out";
+    } catch (const EDataError &e) {
+        EXPECT_EQ(e.message(), u"Отчёт длиннее 200 страниц: такой отчёт не строится."_s);
+    }
+}
+
 TEST(StressPdfLayout, WrapMeasuresWithTheWeightOfThePreviousPiece)
 {
     const QString words = (u"слово "_s).repeated(30).trimmed(); // 179 characters

@@ -40,6 +40,29 @@ TEST(SaveReportToFolder, StampedNameAndACounterWithinTheSameMillisecond)
     }
 }
 
+TEST(SaveReportToFolder, ANameTakenByALinkIsPassedOverNeverWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(u"victim.txt"_s);
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep me");
+    v.close();
+    const QString folder = dir.filePath(u"reports"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Another user's links at the names the program is about to take: to a file, and to nothing.
+    ASSERT_TRUE(QFile::link(victim, QDir(folder).filePath(u"Corvane-20250131-142507-042.pdf"_s)));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"nothing"_s), QDir(folder).filePath(u"Corvane-20250131-142507-042-1.pdf"_s)));
+    const QString saved = SaveReportToFolder({u"ПРЕДЕЛЬНАЯ НАГРУЗКА"_s}, folder, fixedClock());
+    EXPECT_EQ(saved, QDir(folder).filePath(u"Corvane-20250131-142507-042-2.pdf"_s));
+    EXPECT_FALSE(QFileInfo(saved).isSymLink());
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"nothing"_s)));
+    // Nothing else is left in the folder: the two links and the report.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
 TEST(SaveAndOpenReport, WhatTheReportButtonShows)
 {
     QTemporaryDir dir;

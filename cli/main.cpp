@@ -59,6 +59,7 @@ QString exitStatusLines(const QString &command)
         {u"batch"_s, {}, u"at least one request failed (its line holds {\"ok\":false,...})"_s},
         {u"duty"_s, u"stopped by SIGTERM or SIGINT, or --once has made its pass"_s,
          u"duty was suspended by a request or a folder that needs a person"_s},
+        {u"grades"_s, {}, u"the comparison could not be made: {\"ok\":false,\"error\":...} on stdout"_s},
         {u"companions"_s, {}, u"the STATE could not be read: {\"ok\":false,\"error\":...} on stdout"_s},
         {u"export"_s, {}, u"the box document could not be built or written: {\"ok\":false,...} on stdout"_s},
         {u"pdf"_s, {}, u"the lines could not be read or the PDF file not written: the reason on stderr"_s},

@@ -67,7 +67,7 @@ TEST(CliHelp, ManualPageAndExitStatusOfEveryCommand)
         EXPECT_TRUE(own.Out.contains(u"Exit status:\n  0  "_s)) << qPrintable(own.Out);
         EXPECT_TRUE(own.Out.contains(u"\n  2  usage error"_s)) << qPrintable(own.Out);
     }
-    EXPECT_EQ(listed, 11);
+    EXPECT_EQ(listed, 12);
     EXPECT_TRUE(manual.contains(u".SH EXIT STATUS"_s));
 }
 

@@ -32,7 +32,9 @@ QSize THistogram::sizeHint() const
 
 QSize THistogram::minimumSizeHint() const
 {
-    return QSize(280, 190);
+    // Tall enough for the title, the figures, two quantile labels, a plot to read and the
+    // value axis; the footer gives way to it on a small screen.
+    return QSize(280, 230);
 }
 
 QRect THistogram::PlotRect() const

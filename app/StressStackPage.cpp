@@ -52,7 +52,9 @@ QSize TStackView::sizeHint() const
 
 QSize TStackView::minimumSizeHint() const
 {
-    return QSize(480, 220);
+    // The page keeps this much of the window from the footer: both views and the figures
+    // readable on a 1366 × 768 screen.
+    return QSize(480, 290);
 }
 
 void TStackView::paintEvent(QPaintEvent *)

@@ -61,21 +61,26 @@ int runReport(const QStringList &arguments)
         if (series && !TryReadInteger(seedText, seed))
             throw TUsageError(u"--seed: a 32-bit integer is expected, not \""_s + seedText + u'"');
         const TCliReportOptions report = ReadReportOptions(taken);
-        if (!report.File.isEmpty())
-            throw TUsageError(u"report prints its lines; --report belongs to calc and series"_s);
+        if (report.Format && report.File.isEmpty())
+            throw TUsageError(u"--pdf-format goes with --report FILE.pdf"_s);
 
         TCliSession session(options);
         SetLanguage(report.HasLanguage ? report.Language : session.Interface.Language);
-        QStringList lines;
+        const TReportFormat format = SessionReportFormat(session, report);
+        TReportDocument document;
         try {
             if (series)
                 SetRandSeed(seed);
             const TCalcFlowResult result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
-            lines = SessionReportLines(session, result, series, report.Time);
+            document = SessionReport(session, result, series, report.Time,
+                                     report.File.isEmpty() ? TReportFormat::Picture : format);
         } catch (const EStressError &e) {
             return printReportFailure(CalculationFailurePrefix(series) + e.message());
         }
-        printLines(lines);
+        printLines(document.Lines);
+        // The lines printed, and the same report saved as the window's "Отчёт" saves it.
+        if (!report.File.isEmpty())
+            SaveReport(document, report.File, format);
         return 0;
     } catch (const TUsageError &e) {
         return PrintUsageError(u"report"_s, e.message());
@@ -87,15 +92,25 @@ int runReport(const QStringList &arguments)
 }
 
 const CliRegistration registration{
-    u"report"_s, u"report  [STATE] [--request REQ] [--series --seed N] [--language CODE] [--time ISO-TIME]"_s,
-    u"print the report lines of a calculation or series as text"_s,
+    u"report"_s,
+    u"report  [STATE] [--request REQ] [--series --seed N] [--language CODE] [--time ISO-TIME]\n"
+    u"          [--report FILE.pdf [--pdf-format text|picture]]"_s,
+    u"print the report lines of a calculation or series as text, optionally saving its PDF report"_s,
     &runReport};
 
 } // namespace
 
 QStringList ReportOptionNames()
 {
-    return {u"--report"_s, u"--time"_s, u"--language"_s};
+    return {u"--report"_s, u"--time"_s, u"--language"_s, u"--pdf-format"_s};
+}
+
+TReportFormat ReadPdfFormat(const QString &value)
+{
+    const std::optional<TReportFormat> format = ReportFormatFromText(value);
+    if (!format)
+        throw TUsageError(u"--pdf-format: text or picture expected, not \""_s + value + u'"');
+    return *format;
 }
 
 TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
@@ -106,6 +121,9 @@ TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
     if (given && o.File.isEmpty())
         throw TUsageError(u"--report needs a file name"_s);
     o.Language = takenValue(taken, u"--language"_s, o.HasLanguage);
+    const QString format = takenValue(taken, u"--pdf-format"_s, given);
+    if (given)
+        o.Format = ReadPdfFormat(format);
     const QString time = takenValue(taken, u"--time"_s, given);
     if (given) {
         o.Time = QDateTime::fromString(time, Qt::ISODateWithMs);
@@ -123,4 +141,19 @@ QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult
 {
     return BuildReportLines(ReportInputFor(session.Engine, session.FlowOptions(series), result,
                                            time.isValid() ? time : QDateTime::currentDateTime()));
+}
+
+TReportFormat SessionReportFormat(const TCliSession &session, const TCliReportOptions &options)
+{
+    return options.Format.value_or(session.Interface.ReportFormat);
+}
+
+TReportDocument SessionReport(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                              const QDateTime &time, TReportFormat format)
+{
+    TReportDocument document;
+    document.Lines = SessionReportLines(session, result, series, time);
+    if (format == TReportFormat::Text)
+        document.Drawings = ReportDrawingsFor(session.Engine, result, series);
+    return document;
 }

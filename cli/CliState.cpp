@@ -416,22 +416,25 @@ int RunCalculationCommand(const QStringList &arguments, bool series)
         const TCliReportOptions report = ReadReportOptions(taken);
         if (report.File.isEmpty() && (report.Time.isValid() || report.HasLanguage))
             throw TUsageError(u"--time and --language go with --report FILE.pdf"_s);
+        if (report.File.isEmpty() && report.Format)
+            throw TUsageError(u"--pdf-format goes with --report FILE.pdf"_s);
         TCliSession session(options);
         SetLanguage(report.HasLanguage ? report.Language : session.Interface.Language);
+        const TReportFormat format = SessionReportFormat(session, report);
         TCalcFlowResult result;
-        QStringList lines;
+        TReportDocument document;
         try {
             if (series)
                 SetRandSeed(seed);
             result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
             if (!report.File.isEmpty())
-                lines = SessionReportLines(session, result, series, report.Time);
+                document = SessionReport(session, result, series, report.Time, format);
         } catch (const EStressError &e) {
             return PrintFailure(CalculationFailurePrefix(series) + e.message());
         }
         QString reportPath;
         if (!report.File.isEmpty()) {
-            SaveReportPdf(lines, report.File);
+            SaveReport(document, report.File, format);
             reportPath = QFileInfo(report.File).absoluteFilePath();
         }
         PrintJson(CalculationJson(session.Engine, result, series, reportPath));

@@ -2,6 +2,7 @@
 
 #include "StressCalcFlow.h"
 #include "StressModel.h"
+#include "StressReport.h"
 #include "StressSettings.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class TStressData;
@@ -113,6 +115,8 @@ struct TCliReportOptions
     QDateTime Time;        // --time ISO-TIME: the report's time; invalid: the current time
     QString Language;      // --language CODE: the report's language instead of the settings'
     bool HasLanguage = false;
+    // --pdf-format text|picture: the report's form instead of the settings' ReportFormat
+    std::optional<TReportFormat> Format;
 };
 // The option names, for ParseStateOptions' `extra`.
 QStringList ReportOptionNames();
@@ -121,3 +125,11 @@ TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
 // The report lines of the session's calculation, built exactly as the window builds them.
 QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
                                const QDateTime &time);
+// The form a report of the session is written in: --pdf-format, else the settings'.
+TReportFormat SessionReportFormat(const TCliSession &session, const TCliReportOptions &options);
+// The report of the session's calculation as the window saves it: its lines, and the drawings
+// when it is written in the text form.
+TReportDocument SessionReport(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                              const QDateTime &time, TReportFormat format);
+// Reads the value of --pdf-format; a usage error names the two forms.
+TReportFormat ReadPdfFormat(const QString &value);

@@ -250,7 +250,8 @@ TEST(StressWindowSettingsTest, GeometryAndColumnsRoundTrip)
     TIniFile ini;
     EXPECT_TRUE(ReadWindowGeometry(ini).isEmpty());
     EXPECT_FALSE(ReadColumnChoice(ini, u"DBGrid1"_s));
-    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00=\n", 12);
+    static const char rawGeometry[] = "\x01\xd9\xd0\xcb\x00\x03\x00\x00=\n";
+    const QByteArray geometry(rawGeometry, sizeof rawGeometry - 1); // zero bytes inside
     WriteWindowGeometry(ini, geometry);
     WriteColumnChoice(ini, u"DBGrid1"_s, QStringList{u"Producer"_s, u"RCT"_s});
     WriteColumnChoice(ini, u"DBGrid3"_s, std::nullopt);

@@ -8,6 +8,7 @@
 #include "StressModel.h"
 #include "StressReport.h"
 #include "StressResultView.h"
+#include "StressStackPage.h"
 #include "StressVerdictView.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ void calculateAndShow(TFStackingStrength &w, bool series)
     ShowFactors(*w.Engine, w.Controls);
     w.SetStatus(result.StatusTranslatable ? Translate(result.Status) : result.Status);
     w.BuildReport(series, result.Seed);
+    w.LastDrawings = ReportDrawingsFor(*w.Engine, result, series);
+    FindStackPage(&w)->ShowPlan(w.LastDrawings.Stack);
     w.ProgressBar1->setValue(100);
 }
 
@@ -71,6 +74,8 @@ void RunWindowCalculation(TFStackingStrength &window, bool series)
     const QList<TResultListRow> rows = window.ResultList->Rows();
     const QList<TResultRow> resultRows = window.ResultRows;
     const QStringList report = window.LastReport;
+    const TReportDrawings drawings = window.LastDrawings;
+    const std::optional<TStackPlan> plan = FindStackPage(&window)->View->Plan();
     const QStringList factors = FactorTexts(window.Controls);
     TVerdictView &verdict = *window.Footer->Verdict;
     const std::optional<TVerdict> previousVerdict = verdict.Verdict();
@@ -83,6 +88,9 @@ void RunWindowCalculation(TFStackingStrength &window, bool series)
         window.ResultList->SetRows(rows);
         window.ResultRows = resultRows;
         window.LastReport = report;
+        window.LastDrawings = drawings;
+        if (plan)
+            FindStackPage(&window)->ShowPlan(plan);
         SetFactorTexts(window.Controls, factors);
         verdict.ShowVerdict(previousVerdict, previousWarnings);
         throw;

@@ -7,6 +7,7 @@
 #include "StressMain.h"
 #include "StressMenus.h"
 #include "StressPaths.h"
+#include "StressReport.h"
 
 #include <QAction>
 #include <QDir>
@@ -137,6 +138,10 @@ void StartWindowDuty(TFStackingStrength &w)
         watcher->Calculate = [&w](const QString &request) {
             w.ApplyBoxInput(request);
             return w.CalculationReport();
+        };
+        // In the form the window's report has, with the drawings of the request just calculated.
+        watcher->ReportBytes = [&w](const QStringList &lines) {
+            return ReportBytes(TReportDocument{lines, w.LastDrawings}, w.ReportFormat);
         };
         watcher->MayPoll = [&w] { return !w.ModalDialogOpen(); };
         watcher->OnError = [&w](const QString &text) { ShowDutyError(w, text); };

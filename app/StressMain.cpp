@@ -34,6 +34,7 @@
 #include "StressSeries.h"
 #include "StressSettings.h"
 #include "StressSplash.h"
+#include "StressStackPage.h"
 #include "StressStoreEdits.h"
 #include "StressTranslateForm.h"
 #include "StressVerdictView.h"
@@ -120,6 +121,7 @@ void TFStackingStrength::FormActivate()
     SetBoxText(PalletLEdit, NumberText(Engine->PalletL));
     SetBoxText(PalletBEdit, NumberText(Engine->PalletB));
     Menus = BuildMenus(this);
+    BuildReportFormatMenu();
     BuildTray();
     BindGrids();
     ConnectHandlers();
@@ -425,6 +427,7 @@ void TFStackingStrength::LoadSettings()
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
     ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
+    ui.ReportFormat = ReportFormat;
     ApplySettings(ini, *Engine, ui);
     FSavedGeometry = ReadWindowGeometry(ini);
     ReadGridColumns(ini, Controls.Grids);
@@ -438,6 +441,8 @@ void TFStackingStrength::LoadSettings()
 
     GostLoadEdition = ui.GostLoadEdition;
     CheckGostEdition(Menus, GostLoadEdition);
+    ReportFormat = ui.ReportFormat;
+    CheckReportFormat(ReportFormatMenu, ReportFormat);
     SetLanguage(ui.Language);
     RetranslateRuntimeTexts();
     TranslateForm(this);
@@ -465,6 +470,7 @@ void TFStackingStrength::SaveSettings()
     ui.PalletLText = PalletLEdit->text();
     ui.PalletBText = PalletBEdit->text();
     ui.RequiredMarginText = GradePage->RequiredMarginEdit->text();
+    ui.ReportFormat = ReportFormat;
     StoreSettings(*Engine, ui, ini);
     WriteWindowGeometry(ini, saveGeometry());
     WriteGridColumns(ini, Controls.Grids);
@@ -565,6 +571,7 @@ void TFStackingStrength::RetranslateRuntimeTexts()
         Tray->setToolTip(Translate(u"Предельная нагрузка"_s));
     TopBanner->update();
     Footer->Verdict->Retranslate();
+    FindStackPage(this)->View->Retranslate();
     // The results list keeps its values; its row titles follow the language.
     if (ResultRows.size() == ResultList->rowCount()) {
         for (int r = 0; r < ResultList->rowCount(); ++r)
@@ -690,36 +697,6 @@ void TFStackingStrength::PasteBoxSizes(const QString &text)
 // =======================================================================================
 // Entry points for the rest of the program
 
-void TFStackingStrength::BuildReport(bool series, qint32 seed)
-{
-    // The engine's slots hold the inputs as the calculation took them; corvane-cli and the
-    // duty mode build their reports from the same input.
-    TReportInput input;
-    input.Engine = Engine.get();
-    input.PalletLText = PalletLEdit->text();
-    input.PalletBText = PalletBEdit->text();
-    input.GostLoadEdition = GostLoadEdition;
-    input.Series = series;
-    input.Seed = seed;
-    input.Rows = ResultRows;
-    input.Verdict = Footer->Verdict->Verdict();
-    input.Warnings = Footer->Verdict->Warnings();
-    input.GradeChoice = GradePage->ComparisonFor(*Engine, WindowFlowOptions(*this, series));
-    input.Time = Now();
-    LastReport = BuildReportLines(input);
-}
-
-void TFStackingStrength::Button8Click()
-{
-    const TReportSaveOutcome outcome = SaveAndOpenReport(
-        LastReport, FPaths.ReportsDir(), [this](const QString &fileName) { return OpenDocument(fileName); },
-        [this] { return Now(); });
-    if (!outcome.Information.isEmpty())
-        ShowMessage(QMessageBox::Information, outcome.Information);
-    if (!outcome.Error.isEmpty())
-        ShowMessage(QMessageBox::Critical, outcome.Error);
-}
-
 QDateTime TFStackingStrength::Now() const
 {
     return FOptions.Clock ? FOptions.Clock() : QDateTime::currentDateTime();
@@ -752,10 +729,6 @@ void TFStackingStrength::StartDuty()
     StartWindowDuty(*this);
 }
 
-QString TFStackingStrength::CalculationReport() const
-{
-    return ::CalculationReport(LastReport);
-}
 
 // =======================================================================================
 // Messages

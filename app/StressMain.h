@@ -19,8 +19,10 @@
 #include "StressControls.h"
 #include "StressMenus.h"
 #include "StressPaths.h"
+#include "StressReportFormatMenu.h"
 #include "StressResultList.h"
 #include "StressStoreEdits.h"
+#include "StressTextPdf.h"
 
 class QProgressBar;
 class QPushButton;
@@ -98,6 +100,7 @@ public:
 
     // ---- Menus -------------------------------------------------------------------------
     void GostEditionClick(int edition);
+    void ReportFormatClick(TReportFormat format); // written to the settings at once
     void LanguageClick(int index);
     void CurrencyClick(QAction *item);
     void AboutClick();
@@ -110,7 +113,8 @@ public:
     void PasteBoxSizes(const QString &text); // raises the parse failures
 
     // ---- Entry points for the rest of the program -----------------------------------------
-    // Report: rebuilds LastReport after a completed calculation; "Отчёт" saves and opens it.
+    // Report: rebuilds LastReport after a completed calculation; "Отчёт" saves and opens it
+    // in the chosen form (ReportFormat), the text form with LastDrawings.
     void BuildReport(bool series, qint32 seed);
     void Button8Click();
     // A box request (JSON text or file): into the controls, then calculated. A request that
@@ -157,6 +161,7 @@ public:
     QLineEdit *PalletLEdit = nullptr;
     QLineEdit *PalletBEdit = nullptr;
     TMainMenus Menus;
+    TReportFormatMenu ReportFormatMenu;
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;
     QSystemTrayIcon *Tray = nullptr;   // only where the desktop has a notification area
@@ -174,6 +179,8 @@ public:
     std::unique_ptr<TStressEngine> Engine;
     TResultComparison Comparison;      // SuccessfulValues and NextValues
     QStringList LastReport;
+    TReportDrawings LastDrawings;      // what the text form of the report draws after the lines
+    TReportFormat ReportFormat = TReportFormat::Picture;
     QList<TResultRow> ResultRows;      // the rows of the results list, untranslated
     std::array<QString, 4> CompanionPaths;
     QString StandardsExe;
@@ -209,6 +216,7 @@ private:
     void FormActivate();
     void BuildLayout();
     void BuildTray();
+    void BuildReportFormatMenu();
     void BindGrids();
     void ConnectHandlers();
     void CalculateWithMessages(bool series);

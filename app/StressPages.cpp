@@ -3,6 +3,7 @@
 #include "StressControls.h"
 #include "StressDesign.h"
 #include "StressSeries.h"
+#include "StressStackPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -401,8 +402,9 @@ QTabWidget *BuildPages(TControls &controls, QWidget *parent)
         QWidget *sheet = scrolling(form.Finish(), design.Name);
         pages->addTab(sheet, design.Caption);
     }
-    // After the ten input pages: the spread of the last series.
+    // After the ten input pages: the spread of the last series, and the stack.
     pages->addTab(new TSeriesSpreadPage(pages), u"Разброс серии"_s);
+    pages->addTab(new TStackPage(pages), u"Штабель"_s);
     pages->setCurrentIndex(0);
     return pages;
 }

@@ -4,7 +4,7 @@
 #include "StressHistogram.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
-#include "StressSpread.h"
+#include "StressSpreadCharts.h"
 #include "StressValidation.h"
 
 #include <QButtonGroup>
@@ -13,23 +13,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString NoSeries = u"Выполните серию стат. испытаний: здесь появится разброс её результатов."_s;
-const QString StackTitle = u"Число ящиков в штабеле"_s;
 const QString BoxTitle = u"Несущая способность ящика, Н"_s;
 const QString LabTitle = u"Лабораторное сжатие, Н"_s;
 const QString McKeeTitle = u"Предельное сжатие по МакКи, Н"_s;
-
-struct TCompressionChoice
-{
-    TSeriesTrials::TSequence Sequence;
-    QString Title;
-};
 
 QLabel *valueLabel(const QString &name, QWidget *parent)
 {
@@ -46,8 +37,9 @@ TSeriesSpreadPage::TSeriesSpreadPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"SpreadPage"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 10, 14, 10);
-    layout->setSpacing(8);
+    // Tight around the charts: on a small screen the footer leaves the page little height.
+    layout->setContentsMargins(14, 6, 14, 6);
+    layout->setSpacing(5);
 
     // Which series: its trials, level and seed (the seed repeats it).
     auto *header = new QHBoxLayout;
@@ -120,44 +112,13 @@ void TSeriesSpreadPage::ShowSeries(std::shared_ptr<const TSeriesTrials> trials, 
 
 void TSeriesSpreadPage::showCompression()
 {
-    // The chart translates its title when drawn: it gets the design text.
-    const TCompressionChoice choice = LabChoice->isChecked()     ? TCompressionChoice{TSeriesTrials::sLab, LabTitle}
-                                      : McKeeChoice->isChecked() ? TCompressionChoice{TSeriesTrials::sMcKee, McKeeTitle}
-                                                                 : TCompressionChoice{TSeriesTrials::sBox, BoxTitle};
-    if (!FTrials) {
-        CompressionChart->Clear(choice.Title, NoSeries);
-        return;
-    }
-    const TStatArray &values = FTrials->Values[choice.Sequence];
-    const double quantile = FTrials->Quantile[choice.Sequence];
-    // The box in the stack is what the verdict judges: its lower quantile and failed trials.
-    const bool judged = FVerdict && FVerdict->Series && choice.Sequence == TSeriesTrials::sBox;
-    QList<bool> failed;
-    if (judged)
-        for (qint32 t = 0; t < FTrials->Count; ++t)
-            failed << TrialFailed(*FTrials, t, *FVerdict);
-    TSpread spread = SpreadOf(values.data(), FTrials->Count, FTrials->Alpha, quantile, false,
-                              judged ? failed.constData() : nullptr);
-    if (judged) {
-        spread.HasLowerQuantile = true;
-        spread.LowerAlpha = FVerdict->LowerAlpha;
-        spread.LowerQuantile = FVerdict->CapacityN;
-    }
-    // The quantile reads as the results list shows it (the caption of the result label).
-    CompressionChart->SetSpread(spread, choice.Title, StepText(quantile, 0.001),
-                                judged ? StepText(FVerdict->CapacityN, 0.001) : QString());
+    const TSeriesTrials::TSequence sequence = LabChoice->isChecked()     ? TSeriesTrials::sLab
+                                              : McKeeChoice->isChecked() ? TSeriesTrials::sMcKee
+                                                                         : TSeriesTrials::sBox;
+    CompressionChart->SetChart(CompressionSpreadChart(FTrials.get(), FVerdict, sequence));
 }
 
 void TSeriesSpreadPage::showStack()
 {
-    if (!FTrials) {
-        StackChart->Clear(StackTitle, NoSeries);
-        return;
-    }
-    std::vector<double> counts(size_t(FTrials->Count));
-    for (qint32 i = 0; i < FTrials->Count; ++i)
-        counts[size_t(i)] = FTrials->StackCount[size_t(i)];
-    const double quantile = ExactQuantile(counts.data(), FTrials->Count, FTrials->Alpha);
-    const TSpread spread = SpreadOf(counts.data(), FTrials->Count, FTrials->Alpha, quantile, true);
-    StackChart->SetSpread(spread, StackTitle, QString::number(qint64(quantile)));
+    StackChart->SetChart(StackSpreadChart(FTrials.get()));
 }

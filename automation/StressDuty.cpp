@@ -444,7 +444,7 @@ void TDutyWatcher::Poll()
         const QString reportDir = QFileInfo(names.Report).path();
         if (!QDir().mkpath(reportDir))
             throw EDataError(u"Не удалось создать каталог отчётов."_s);
-        report.write(names.ReportPart, names.Report, ReportPdfBytes(lines));
+        report.write(names.ReportPart, names.Report, ReportBytes ? ReportBytes(lines) : ReportPdfBytes(lines));
         SyncFolder(reportDir);
         const QString archiveDir = QFileInfo(names.Archive).path();
         if (Settings.MoveSource) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
@@ -61,6 +62,7 @@ struct TDutyOutcome
 using TDutyCalculate = std::function<QString(const QString &request)>;
 using TDutyError = std::function<void(const QString &messageText)>;
 using TDutyProcessed = std::function<void(const TDutyOutcome &outcome)>;
+using TDutyReportBytes = std::function<QByteArray(const QStringList &lines)>;
 
 // Watches one folder for a request file of a fixed name, calculates each request through
 // Calculate, writes the report as a PDF file and archives or deletes the request. Lives on
@@ -112,6 +114,9 @@ public:
     // Takes the request's JSON text, returns the report text (lines joined with line
     // breaks). Its failures suspend duty with their message.
     TDutyCalculate Calculate;
+    // The PDF of the report lines of the request just calculated; not set: ReportPdfBytes (page
+    // pictures). The owner gives the report form it has chosen, with its drawings.
+    TDutyReportBytes ReportBytes;
     // Told "Дежурство приостановлено: " and the reason when a failure stops duty. Delivered
     // through the owner's event loop after the poll has returned, so it may show a modal box.
     TDutyError OnError;

@@ -47,6 +47,7 @@ void ApplySettings(const TIniFile &ini, TStressEngine &engine, TInterfaceSetting
     ui.GostLoadEdition = ini.integer(Interface, u"GostLoadEdition"_s).value_or(1990) == 2014 ? 2014 : 1990;
     engine.CurrencyName = ini.value(Interface, u"Currency"_s, u"$"_s);
     ui.Language = ini.value(Interface, u"Language"_s, u"ru"_s);
+    ui.ReportFormat = ReportFormatFromText(ini.value(Interface, u"ReportFormat"_s, QString())).value_or(ui.ReportFormat);
     ui.PalletLText = ini.value(Input, u"PalletL"_s, ui.PalletLText);
     ui.PalletBText = ini.value(Input, u"PalletB"_s, ui.PalletBText);
     ui.RequiredMarginText = ini.value(Input, u"RequiredMargin"_s, ui.RequiredMarginText);
@@ -63,6 +64,7 @@ void StoreSettings(const TStressEngine &engine, const TInterfaceSettings &ui, TI
     ini.setValue(Interface, u"GostLoadEdition"_s, QString::number(ui.GostLoadEdition));
     ini.setValue(Interface, u"Currency"_s, engine.CurrencyName);
     ini.setValue(Interface, u"Language"_s, ui.Language);
+    ini.setValue(Interface, u"ReportFormat"_s, ReportFormatText(ui.ReportFormat));
     ini.setValue(Input, u"PalletL"_s, ui.PalletLText);
     ini.setValue(Input, u"PalletB"_s, ui.PalletBText);
     ini.setValue(Input, u"RequiredMargin"_s, ui.RequiredMarginText);

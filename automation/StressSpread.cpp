@@ -136,3 +136,10 @@ QString TickText(double value, int decimals)
         text.remove(0, 1);
     return text;
 }
+
+int FigureDecimals(double size)
+{
+    if (!(size > 0) || !std::isfinite(size))
+        return 0;
+    return std::clamp(3 - int(std::floor(std::log10(size))), 0, 4);
+}

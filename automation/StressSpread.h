@@ -60,3 +60,5 @@ struct TAxisTicks
 TAxisTicks AxisTicks(double lo, double hi, int most, double minimumStep = 0);
 // A tick value with that many decimals and a point ("-0" shows as "0").
 QString TickText(double value, int decimals);
+// Decimals that show a figure of this size to about four significant digits.
+int FigureDecimals(double size);

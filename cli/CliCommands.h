@@ -34,7 +34,7 @@ const QList<CliCommandInfo> &cliCommands();
 
 // corvane-cli comes in two builds of these commands (CMakeLists.txt). The one users start links
 // no Qt Gui, whose libraries take longer to load than a calculation takes; a command line that
-// draws or reports (pdf, duty, report, calc and series with --report) it hands, with its
+// draws or reports (pdf, duty, report, picture, calc and series with --report) it hands, with its
 // arguments, streams and process, to the build that draws, kept in the package's own folder.
 //
 // Whether a command line is one for the build that draws.
@@ -53,3 +53,4 @@ std::unique_ptr<QCoreApplication> CreateCliApplication(int &argc, char **argv, b
 int RunPdf(const QStringList &args);
 int RunDuty(const QStringList &args);
 int RunReport(const QStringList &args);
+int RunPicture(const QStringList &args);

@@ -74,12 +74,13 @@ int RunReport(const QStringList &)
     return refuseToDraw();
 }
 
-QStringList SessionReportLines(const TCliSession &, const TCalcFlowResult &, bool, const QDateTime &)
+int RunPicture(const QStringList &)
 {
-    notDrawnHere();
+    return refuseToDraw();
 }
 
-void SaveSessionReport(const QStringList &, const QString &)
+TSessionReportSaver PrepareSessionReport(const TCliSession &, const TCalcFlowResult &, bool, const QDateTime &,
+                                         TReportFormat)
 {
     notDrawnHere();
 }

@@ -31,11 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The report text of one request: the same lines the window's report holds.
-QString dutyReportText(const TStressEngine &engine, const TCalcFlowOptions &flow, const TCalcFlowResult &result)
-{
-    return CalculationReport(BuildReportLines(ReportInputFor(engine, flow, result, QDateTime::currentDateTime())));
-}
 
 // `result`: the calculation of the request, when it ran.
 QByteArray outcomeJson(const TDutyOutcome &outcome, const TCalcFlowResult *result)
@@ -86,19 +81,23 @@ int RunDuty(const QStringList &arguments)
         QStringList args = arguments;
         const bool once = args.removeAll(u"--once"_s) > 0;
         QList<QPair<QString, QString>> taken;
-        const TCliStateOptions parsed = ParseStateOptions(args, {u"--language"_s, u"--base"_s}, taken);
+        const TCliStateOptions parsed =
+            ParseStateOptions(args, {u"--language"_s, u"--base"_s, u"--pdf-format"_s}, taken);
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
         // By default duty works where the Corvane window's duty does: its user folder, and its
         // settings file when there is one (a systemd user unit needs no arguments).
         const TProgramPaths paths = CurrentProgramPaths();
         QString base = paths.DutyBaseDir();
+        std::optional<TReportFormat> format;
         TCliStateOptions options = parsed;
         if (options.SettingsFile.isEmpty() && QFileInfo::exists(paths.SettingsFile()))
             options.SettingsFile = paths.SettingsFile();
         for (const auto &[name, value] : taken) {
             if (name == u"--base") {
                 base = value;
+            } else if (name == u"--pdf-format") {
+                format = ReadPdfFormat(value);
             } else {
                 if (!LanguageCodes().contains(value, Qt::CaseInsensitive))
                     throw TUsageError(u"--language: one of "_s + LanguageCodes().join(u", "_s) + u" expected"_s);
@@ -107,6 +106,7 @@ int RunDuty(const QStringList &arguments)
         }
 
         TCliSession session(options);
+        const TReportFormat reportFormat = format.value_or(session.Interface.ReportFormat);
         TDutySettings settings;
         try {
             TIniFile ini;
@@ -129,6 +129,7 @@ int RunDuty(const QStringList &arguments)
         // For the kill test: stop right after the claim so that it can be killed there.
         const bool stopAfterClaim = qEnvironmentVariableIsSet("CORVANE_DUTY_STOP_AFTER_CLAIM");
         std::optional<TCalcFlowResult> calculated; // of the request at hand
+        TReportDrawings drawings;                  // of its report
         watcher.Calculate = [&](const QString &request) {
             if (stopAfterClaim)
                 ::raise(SIGSTOP);
@@ -137,7 +138,14 @@ int RunDuty(const QStringList &arguments)
             ParseBoxInput(request, input);
             ApplyBoxInputValues(input, session.Engine);
             calculated = RunCalculationFlow(session.Engine, flow);
-            return dutyReportText(session.Engine, flow, *calculated);
+            drawings = reportFormat == TReportFormat::Text ? ReportDrawingsFor(session.Engine, *calculated, false)
+                                                           : TReportDrawings();
+            // the same lines the window's report holds
+            return CalculationReport(
+                BuildReportLines(ReportInputFor(session.Engine, flow, *calculated, QDateTime::currentDateTime())));
+        };
+        watcher.ReportBytes = [&](const QStringList &lines) {
+            return ReportBytes(TReportDocument{lines, drawings}, reportFormat);
         };
         QString suspension;
         watcher.OnError = [&](const QString &message) {

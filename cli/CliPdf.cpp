@@ -4,7 +4,7 @@
 #include "StressErrors.h"
 #include "StressFiles.h"
 #include "StressLocalization.h"
-#include "StressPdf.h"
+#include "StressReport.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -45,6 +45,7 @@ int RunPdf(const QStringList &args)
     QStringList files;
     QString language;
     bool languageGiven = false;
+    QString format = u"picture"_s;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg == u"--language" && i + 1 < args.size()) {
@@ -53,6 +54,10 @@ int RunPdf(const QStringList &args)
         } else if (arg.startsWith(u"--language=")) {
             language = arg.mid(11);
             languageGiven = true;
+        } else if (arg == u"--pdf-format" && i + 1 < args.size()) {
+            format = args.at(++i);
+        } else if (arg.startsWith(u"--pdf-format=")) {
+            format = arg.mid(13);
         } else if (arg.startsWith(u"--")) {
             files.clear();
             break;
@@ -60,15 +65,15 @@ int RunPdf(const QStringList &args)
             files.append(arg);
         }
     }
-    if (files.size() != 2) {
-        err << "Usage: corvane-cli pdf LINES.txt OUT.pdf [--language CODE]\n";
+    const std::optional<TReportFormat> form = ReportFormatFromText(format);
+    if (files.size() != 2 || !form) {
+        err << "Usage: corvane-cli pdf LINES.txt OUT.pdf [--language CODE] [--pdf-format text|picture]\n";
         return 2;
     }
     try {
         if (languageGiven)
             SetLanguage(language);
-        const QStringList lines = readReportLines(files.at(0));
-        SaveReportPdf(lines, files.at(1));
+        SaveReport(TReportDocument{readReportLines(files.at(0)), {}}, files.at(1), *form);
     } catch (const EStressError &e) {
         err << "corvane-cli pdf: " << e.message() << '\n';
         return 1;

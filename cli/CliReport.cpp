@@ -32,6 +32,17 @@ int printReportFailure(const QString &message)
     return 1;
 }
 
+TReportDocument sessionReport(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                              const QDateTime &time, TReportFormat format)
+{
+    TReportDocument document;
+    document.Lines = BuildReportLines(ReportInputFor(session.Engine, session.FlowOptions(series), result,
+                                                     time.isValid() ? time : QDateTime::currentDateTime()));
+    if (format == TReportFormat::Text)
+        document.Drawings = ReportDrawingsFor(session.Engine, result, series);
+    return document;
+}
+
 } // namespace
 
 int RunReport(const QStringList &arguments)
@@ -52,21 +63,26 @@ int RunReport(const QStringList &arguments)
         if (series && !TryReadInteger(seedText, seed))
             throw TUsageError(u"--seed: a 32-bit integer is expected, not \""_s + seedText + u'"');
         const TCliReportOptions report = ReadReportOptions(taken);
-        if (!report.File.isEmpty())
-            throw TUsageError(u"report prints its lines; --report belongs to calc and series"_s);
+        if (report.Format && report.File.isEmpty())
+            throw TUsageError(u"--pdf-format goes with --report FILE.pdf"_s);
 
         TCliSession session(options);
         SetLanguage(report.HasLanguage ? report.Language : session.Interface.Language);
-        QStringList lines;
+        const TReportFormat format = SessionReportFormat(session, report);
+        TReportDocument document;
         try {
             if (series)
                 SetRandSeed(seed);
             const TCalcFlowResult result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
-            lines = SessionReportLines(session, result, series, report.Time);
+            document = sessionReport(session, result, series, report.Time,
+                                     report.File.isEmpty() ? TReportFormat::Picture : format);
         } catch (const EStressError &e) {
             return printReportFailure(CalculationFailurePrefix(series) + e.message());
         }
-        printLines(lines);
+        printLines(document.Lines);
+        // The lines printed, and the same report saved as the window's "Отчёт" saves it.
+        if (!report.File.isEmpty())
+            SaveReport(document, report.File, format);
         return 0;
     } catch (const TUsageError &e) {
         return PrintUsageError(u"report"_s, e.message());
@@ -77,14 +93,10 @@ int RunReport(const QStringList &arguments)
     }
 }
 
-QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
-                               const QDateTime &time)
+TSessionReportSaver PrepareSessionReport(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                                         const QDateTime &time, TReportFormat format)
 {
-    return BuildReportLines(ReportInputFor(session.Engine, session.FlowOptions(series), result,
-                                           time.isValid() ? time : QDateTime::currentDateTime()));
-}
-
-void SaveSessionReport(const QStringList &lines, const QString &file)
-{
-    SaveReportPdf(lines, file);
+    return [document = sessionReport(session, result, series, time, format), format](const QString &file) {
+        SaveReport(document, file, format);
+    };
 }

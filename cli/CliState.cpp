@@ -400,7 +400,20 @@ QString TakenOption(const QList<QPair<QString, QString>> &taken, const QString &
 
 QStringList ReportOptionNames()
 {
-    return {u"--report"_s, u"--time"_s, u"--language"_s};
+    return {u"--report"_s, u"--time"_s, u"--language"_s, u"--pdf-format"_s};
+}
+
+TReportFormat ReadPdfFormat(const QString &value)
+{
+    const std::optional<TReportFormat> format = ReportFormatFromText(value);
+    if (!format)
+        throw TUsageError(u"--pdf-format: text or picture expected, not \""_s + value + u'"');
+    return *format;
+}
+
+TReportFormat SessionReportFormat(const TCliSession &session, const TCliReportOptions &options)
+{
+    return options.Format.value_or(session.Interface.ReportFormat);
 }
 
 TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
@@ -411,6 +424,9 @@ TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
     if (given && o.File.isEmpty())
         throw TUsageError(u"--report needs a file name"_s);
     o.Language = TakenOption(taken, u"--language"_s, o.HasLanguage);
+    const QString format = TakenOption(taken, u"--pdf-format"_s, given);
+    if (given)
+        o.Format = ReadPdfFormat(format);
     const QString time = TakenOption(taken, u"--time"_s, given);
     if (given) {
         o.Time = QDateTime::fromString(time, Qt::ISODateWithMs);
@@ -452,22 +468,25 @@ int RunCalculationCommand(const QStringList &arguments, bool series)
         const TCliReportOptions report = ReadReportOptions(taken);
         if (report.File.isEmpty() && (report.Time.isValid() || report.HasLanguage))
             throw TUsageError(u"--time and --language go with --report FILE.pdf"_s);
+        if (report.File.isEmpty() && report.Format)
+            throw TUsageError(u"--pdf-format goes with --report FILE.pdf"_s);
         TCliSession session(options);
         SetLanguage(report.HasLanguage ? report.Language : session.Interface.Language);
+        const TReportFormat format = SessionReportFormat(session, report);
         TCalcFlowResult result;
-        QStringList lines;
+        TSessionReportSaver saveReport;
         try {
             if (series)
                 SetRandSeed(seed);
             result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
             if (!report.File.isEmpty())
-                lines = SessionReportLines(session, result, series, report.Time);
+                saveReport = PrepareSessionReport(session, result, series, report.Time, format);
         } catch (const EStressError &e) {
             return PrintFailure(CalculationFailurePrefix(series) + e.message());
         }
         QString reportPath;
         if (!report.File.isEmpty()) {
-            SaveSessionReport(lines, report.File);
+            saveReport(report.File);
             reportPath = QFileInfo(report.File).absoluteFilePath();
         }
         PrintJson(CalculationJson(session.Engine, result, series, reportPath));

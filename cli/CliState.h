@@ -2,6 +2,7 @@
 
 #include "StressCalcFlow.h"
 #include "StressModel.h"
+#include "StressReportFormat.h"
 #include "StressSettings.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class TStressData;
@@ -116,14 +118,21 @@ struct TCliReportOptions
     QDateTime Time;        // --time ISO-TIME: the report's time; invalid: the current time
     QString Language;      // --language CODE: the report's language instead of the settings'
     bool HasLanguage = false;
+    // --pdf-format text|picture: the report's form instead of the settings' ReportFormat
+    std::optional<TReportFormat> Format;
 };
 // The option names, for ParseStateOptions' `extra`.
 QStringList ReportOptionNames();
 // Reads them out of what ParseStateOptions took; a time that is not ISO 8601 is a usage error.
 TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken);
-// The report lines of the session's calculation, built exactly as the window builds them, and
-// the PDF report of such lines (CliReport.cpp; only the build of corvane-cli that draws has
-// them, see CliCommands.h).
-QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
-                               const QDateTime &time);
-void SaveSessionReport(const QStringList &lines, const QString &file);
+// The form a report of the session is written in: --pdf-format, else the settings'.
+TReportFormat SessionReportFormat(const TCliSession &session, const TCliReportOptions &options);
+// Reads the value of --pdf-format; a usage error names the two forms.
+TReportFormat ReadPdfFormat(const QString &value);
+// The report of the session's calculation as the window saves it (its lines, and the drawings
+// in the text form), built at once, so that a failure is the calculation's, and written by the
+// function returned (CliReport.cpp; only the build of corvane-cli that draws has it, see
+// CliCommands.h).
+using TSessionReportSaver = std::function<void(const QString &file)>;
+TSessionReportSaver PrepareSessionReport(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                                         const QDateTime &time, TReportFormat format);

@@ -23,7 +23,8 @@ QList<CliCommandInfo> &registry()
 const QStringList &commandOrder()
 {
     static const QStringList order{u"calc"_s,  u"series"_s, u"report"_s,     u"inputs"_s, u"op"_s,
-                                   u"batch"_s, u"duty"_s,   u"companions"_s, u"export"_s, u"pdf"_s};
+                                   u"batch"_s, u"duty"_s,   u"companions"_s, u"export"_s, u"pdf"_s,
+                                   u"picture"_s};
     return order;
 }
 
@@ -62,6 +63,8 @@ QString exitStatusLines(const QString &command)
         {u"companions"_s, {}, u"the STATE could not be read: {\"ok\":false,\"error\":...} on stdout"_s},
         {u"export"_s, {}, u"the box document could not be built or written: {\"ok\":false,...} on stdout"_s},
         {u"pdf"_s, {}, u"the lines could not be read or the PDF file not written: the reason on stderr"_s},
+        {u"picture"_s, {}, u"the calculation failed, the inverse task has no stack, or the file was not written: "
+                           u"{\"ok\":false,\"error\":...} on stdout"_s},
     };
     TMeaning meaning;
     for (const TMeaning &m : meanings)
@@ -150,13 +153,13 @@ const QList<CliCommandInfo> &cliCommands()
     return sorted;
 }
 
-// Only drawing a report needs fonts and a GUI application (offscreen); the calculations run
+// Only drawing a report or a picture needs fonts and a GUI application (offscreen); the calculations run
 // on a plain core application, which starts faster and touches no display settings.
 bool needsGui(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if ((i == 1 && (a == "pdf" || a == "duty")) || a == "--report" || a.startsWith("--report="))
+        if ((i == 1 && (a == "pdf" || a == "duty" || a == "picture")) || a == "--report" || a.startsWith("--report="))
             return true;
     }
     return false;

@@ -16,6 +16,12 @@ QString WithoutTimeZoneField(const QString &format)
 
 QString LocalDateTimeText(const QDateTime &time, const QLocale &locale)
 {
-    const QString timeFormat = WithoutTimeZoneField(locale.timeFormat(QLocale::LongFormat));
-    return locale.toString(time.date(), QLocale::ShortFormat) + u' ' + locale.toString(time.time(), timeFormat);
+    return LocalDateTimeText(time, locale, locale);
+}
+
+QString LocalDateTimeText(const QDateTime &time, const QLocale &format, const QLocale &names)
+{
+    const QString timeFormat = WithoutTimeZoneField(format.timeFormat(QLocale::LongFormat));
+    return names.toString(time.date(), format.dateFormat(QLocale::ShortFormat)) + u' '
+           + names.toString(time.time(), timeFormat);
 }

@@ -62,19 +62,44 @@ public:
         return truncCount((FPB - e * FW) / FL);
     }
 
+    // The three blocks of a layer with e lengthwise rows: rows (or columns) and the boxes in
+    // each; a block that is not counted has none.
+    struct TBlocks
+    {
+        qint64 Rows = 0, RowBoxes = 0;
+        qint64 CrossRows = 0, CrossRowBoxes = 0;
+        qint64 EndColumns = 0, EndColumnBoxes = 0;
+    };
+    TBlocks blocks(qint64 e) const
+    {
+        TBlocks b;
+        if (FLengthwise) {
+            b.Rows = e;
+            b.RowBoxes = FAlongLength;
+        }
+        if (FCrosswise) {
+            b.CrossRows = truncCount((FPB - e * FW) / FL);
+            b.CrossRowBoxes = FAcrossWidth;
+        }
+        if (FEndBlock) {
+            b.EndColumns = FEndColumns;
+            b.EndColumnBoxes = truncCount(e * FW / FL);
+        }
+        return b;
+    }
+
     // Boxes in one layer with e lengthwise rows.
     qint64 boxes(qint64 e)
     {
         spend();
-        qint64 total = 0;
-        if (FLengthwise)
-            total = sum(total, product(e, FAlongLength));
-        if (FCrosswise)
-            total = sum(total, product(truncCount((FPB - e * FW) / FL), FAcrossWidth));
-        if (FEndBlock)
-            total = sum(total, product(FEndColumns, truncCount(e * FW / FL)));
-        return total;
+        const TBlocks b = blocks(e);
+        return sum(sum(product(b.Rows, b.RowBoxes), product(b.CrossRows, b.CrossRowBoxes)),
+                   product(b.EndColumns, b.EndColumnBoxes));
     }
+
+    // Boxes along the pallet length in a lengthwise row, whether or not that block counts:
+    // where the end block begins.
+    qint64 alongLength() const { return FAlongLength; }
 
     // With the crosswise rows fixed, the count never falls as e grows.
     bool risesBetweenSteps() const
@@ -169,6 +194,67 @@ qint64 PalletLayerBoxCount(double palletL, double palletB, double boxL, double b
     }
     rows = static_cast<double>(bestRows);
     return best;
+}
+
+double TLayerPattern::AreaShare() const
+{
+    const double pallet = PalletL * PalletB;
+    return pallet > 0 ? double(Boxes) * BoxL * BoxW / pallet : 0;
+}
+
+QList<TBoxPlacement> TLayerPattern::FrontRow() const
+{
+    QList<TBoxPlacement> row;
+    for (const TBoxPlacement &box : Placements)
+        if (box.Y == 0)
+            row.append(box);
+    std::sort(row.begin(), row.end(), [](const TBoxPlacement &a, const TBoxPlacement &b) { return a.X < b.X; });
+    return row;
+}
+
+TLayerPattern PalletLayerPattern(double palletL, double palletB, double boxL, double boxW)
+{
+    TLayerPattern p;
+    p.PalletL = palletL;
+    p.PalletB = palletB;
+    p.BoxL = boxL;
+    p.BoxW = boxW;
+    double rows = 0;
+    p.Boxes = PalletLayerBoxCount(palletL, palletB, boxL, boxW, rows);
+    if (!(boxL > 0) || !(boxW > 0))
+        return p;
+    const LayerPattern pattern(palletL, palletB, boxL, boxW);
+    const qint64 e = qint64(rows);
+    const auto b = pattern.blocks(e);
+    p.Rows = b.Rows;
+    p.RowBoxes = b.RowBoxes;
+    p.CrossRows = b.CrossRows;
+    p.CrossRowBoxes = b.CrossRowBoxes;
+    p.EndColumns = b.EndColumns;
+    p.EndColumnBoxes = b.EndColumnBoxes;
+
+    // Every box, where a drawing can show them: blocks of no negative size, as many boxes as
+    // the count.
+    const qint64 counts[] = {b.Rows, b.RowBoxes, b.CrossRows, b.CrossRowBoxes, b.EndColumns, b.EndColumnBoxes};
+    if (p.Boxes > MaxListedPlacements || std::any_of(std::begin(counts), std::end(counts), [](qint64 n) { return n < 0; }))
+        return p;
+    p.Placements.reserve(p.Boxes);
+    for (qint64 r = 0; r < b.Rows; ++r)
+        for (qint64 i = 0; i < b.RowBoxes; ++i)
+            p.Placements.append({double(i) * boxL, double(r) * boxW, boxL, boxW, TPatternBlock::Lengthwise});
+    // Turned boxes beside the lengthwise rows, across the rest of the pallet width.
+    const double crossFrom = double(e) * boxW;
+    for (qint64 r = 0; r < b.CrossRows; ++r)
+        for (qint64 i = 0; i < b.CrossRowBoxes; ++i)
+            p.Placements.append({double(i) * boxW, crossFrom + double(r) * boxL, boxW, boxL, TPatternBlock::Crosswise});
+    // Turned boxes in the strip after the lengthwise rows.
+    const double endFrom = double(pattern.alongLength()) * boxL;
+    for (qint64 c = 0; c < b.EndColumns; ++c)
+        for (qint64 k = 0; k < b.EndColumnBoxes; ++k)
+            p.Placements.append({endFrom + double(c) * boxW, double(k) * boxL, boxW, boxL, TPatternBlock::End});
+    if (p.Placements.size() != p.Boxes)
+        p.Placements.clear(); // never a picture that disagrees with the count
+    return p;
 }
 
 qint64 PalletBoxesOfLayers(qint64 layerBoxes, double stackH, double boxH)

@@ -243,6 +243,38 @@ QByteArray BuildPdfFile(const QList<TPageImage> &pages)
     return pdf.finish();
 }
 
+QFont ReportFont(int pixelSize, bool bold)
+{
+    return reportFont(pixelSize, bold);
+}
+
+void RequireReportFont()
+{
+    requireReportFont();
+}
+
+void DrawPagePlan(QPainter &painter, const TPagePlan &plan)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const TPlacedPiece &piece : plan.Pieces) {
+        painter.setFont(reportFont(piece.PixelSize, piece.Bold));
+        painter.setPen(QColor::fromRgb(piece.Colour));
+        painter.setClipRect(piece.Box);
+        painter.setLayoutDirection(piece.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const int align = piece.RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        painter.drawText(piece.Box, Qt::TextSingleLine | Qt::AlignTop | Qt::AlignAbsolute | align, piece.Text);
+    }
+    // The footer reads left to right in every language.
+    painter.setClipping(false);
+    painter.setLayoutDirection(Qt::LeftToRight);
+    painter.setFont(reportFont(FooterPixels, plan.FooterBold));
+    painter.setPen(QColor::fromRgb(FooterColour));
+    painter.drawText(QRect(Margin, FooterTop, PageWidth - Margin, PageHeight - FooterTop),
+                     Qt::TextSingleLine | Qt::AlignTop | Qt::AlignLeft | Qt::AlignAbsolute, plan.FooterText);
+    painter.restore();
+}
+
 QByteArray BuildReportPdf(const QStringList &lines, bool rightToLeft, const TPageEncoder &encode)
 {
     requireReportFont();
@@ -264,24 +296,7 @@ QByteArray BuildReportPdf(const QStringList &lines, bool rightToLeft, const TPag
         canvas.fill(Qt::white);
         {
             QPainter painter(&canvas);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            for (const TPlacedPiece &piece : plan.Pieces) {
-                painter.setFont(reportFont(piece.PixelSize, piece.Bold));
-                painter.setPen(QColor::fromRgb(piece.Colour));
-                painter.setClipRect(piece.Box);
-                painter.setLayoutDirection(piece.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-                const int align = piece.RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-                painter.drawText(piece.Box, Qt::TextSingleLine | Qt::AlignTop | Qt::AlignAbsolute | align,
-                                 piece.Text);
-            }
-            // The footer reads left to right in every language.
-            painter.setClipping(false);
-            painter.setLayoutDirection(Qt::LeftToRight);
-            painter.setFont(reportFont(FooterPixels, plan.FooterBold));
-            painter.setPen(QColor::fromRgb(FooterColour));
-            painter.drawText(QRect(Margin, FooterTop, PageWidth - Margin, PageHeight - FooterTop),
-                             Qt::TextSingleLine | Qt::AlignTop | Qt::AlignLeft | Qt::AlignAbsolute,
-                             plan.FooterText);
+            DrawPagePlan(painter, plan);
         }
         pdf.addPage(encode(canvas), canvas.width(), canvas.height());
     }

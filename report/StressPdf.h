@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -9,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QPainter;
 
 // One finished page: the JPEG picture that covers the whole page.
 struct TPageImage
@@ -93,6 +96,14 @@ bool IsHeadingPiece(const QString &piece);
 // Lays the lines out on pages; there is always at least one page, and never more than
 // MaxPages.
 QList<TPagePlan> LayoutReport(const QStringList &lines, const TTextWidth &width, bool rightToLeft);
+
+// The report font (Liberation Sans, metric-compatible with Arial) at an em height in pixels,
+// unhinted and unkerned, as every page is drawn with it.
+QFont ReportFont(int pixelSize, bool bold);
+// Refuses (EStressError) without a GUI application or without the report font.
+void RequireReportFont();
+// Draws the pieces and the footer of one page.
+void DrawPagePlan(QPainter &painter, const TPagePlan &plan);
 
 // The PDF 1.4 file whose pages are the given pictures.
 QByteArray BuildPdfFile(const QList<TPageImage> &pages);

@@ -254,7 +254,8 @@ QStringList BuildReportLines(const TReportInput &input)
     const QDateTime time = input.Time.isValid() ? input.Time : QDateTime::currentDateTime();
 
     r.line(u"ПРЕДЕЛЬНАЯ НАГРУЗКА"_s);
-    r.line(u"Дата и время расчёта: "_s + LocalDateTimeText(time, input.Locale));
+    // The desktop's date and time format, with month names in the report's language.
+    r.line(u"Дата и время расчёта: "_s + LocalDateTimeText(time, input.Locale, QLocale(CurrentLanguage())));
     if (input.Verdict) {
         r.translated(Translate(u"Вывод"_s) + u": "_s + VerdictHeadline(*input.Verdict));
         r.translated(VerdictFigures(*input.Verdict));
@@ -412,7 +413,39 @@ QString ReportFileStamp(const QDateTime &time)
     return time.toString(u"yyyyMMdd-HHmmss-zzz"_s);
 }
 
+TReportDrawings ReportDrawingsFor(const TStressEngine &engine, const TCalcFlowResult &result, bool series)
+{
+    TReportDrawings drawings;
+    drawings.Stack = BuildStackPlan(engine, result);
+    if (series) {
+        if (const std::shared_ptr<const TSeriesTrials> trials = engine.LastTrials())
+            drawings.Spread = SeriesSpreadCharts(trials.get(), result.Verdict);
+    }
+    return drawings;
+}
+
+QByteArray ReportBytes(const TReportDocument &report, TReportFormat format)
+{
+    return format == TReportFormat::Text
+               ? ReportPdf::BuildTextReportPdf(report.Lines, report.Drawings, CurrentLanguage() == u"he")
+               : ReportPdfBytes(report.Lines);
+}
+
+void SaveReport(const TReportDocument &report, const QString &fileName, TReportFormat format)
+{
+    if (format == TReportFormat::Text)
+        SaveTextReportPdf(report.Lines, report.Drawings, fileName);
+    else
+        SaveReportPdf(report.Lines, fileName);
+}
+
 QString SaveReportToFolder(const QStringList &lines, const QString &folder, const TReportClock &clock)
+{
+    return SaveReportToFolder(TReportDocument{lines, {}}, folder, TReportFormat::Picture, clock);
+}
+
+QString SaveReportToFolder(const TReportDocument &report, const QString &folder, TReportFormat format,
+                           const TReportClock &clock)
 {
     if (!QDir().mkpath(folder))
         throw EDataError(u"Не удалось создать папку "_s + folder);
@@ -422,19 +455,25 @@ QString SaveReportToFolder(const QStringList &lines, const QString &folder, cons
     // folder) is left alone and the next name taken.
     return WriteUnderFreeName(
         [&](int i) { return i == 0 ? base + u".pdf"_s : base + u'-' + QString::number(i) + u".pdf"_s; },
-        ReportPdfBytes(lines));
+        ReportBytes(report, format));
 }
 
 TReportSaveOutcome SaveAndOpenReport(const QStringList &lines, const QString &folder, const TReportOpener &open,
                                      const TReportClock &clock)
 {
+    return SaveAndOpenReport(TReportDocument{lines, {}}, folder, TReportFormat::Picture, open, clock);
+}
+
+TReportSaveOutcome SaveAndOpenReport(const TReportDocument &report, const QString &folder, TReportFormat format,
+                                     const TReportOpener &open, const TReportClock &clock)
+{
     TReportSaveOutcome outcome;
-    if (lines.isEmpty()) {
+    if (report.Lines.isEmpty()) {
         outcome.Information = u"Сначала выполните расчёт."_s;
         return outcome;
     }
     try {
-        outcome.FileName = SaveReportToFolder(lines, folder, clock);
+        outcome.FileName = SaveReportToFolder(report, folder, format, clock);
     } catch (const EStressError &e) {
         outcome.Error = e.message();
         return outcome;

@@ -2,6 +2,8 @@
 
 #include "StressCalcFlow.h"
 #include "StressGradeChoice.h"
+#include "StressReportFormat.h"
+#include "StressTextPdf.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,7 +37,7 @@ struct TReportInput
     // made (or it was made for other inputs).
     std::optional<TGradeComparison> GradeChoice;
     QDateTime Time;                 // the calculation's local time, for the date line
-    QLocale Locale = QLocale::system(); // its short date and long time format
+    QLocale Locale = QLocale::system(); // its short date and long time format (the names follow the report's language)
 };
 
 // The report lines in the active language; the first line is the title, an empty line is a
@@ -51,6 +53,23 @@ TReportInput ReportInputFor(const TStressEngine &engine, const TCalcFlowOptions 
 QString ResultRowCaption(const TResultRow &row);
 QString ResultRowValue(const TResultRow &row);
 
+// A report as it is saved: its lines, and the drawings the text form adds after them.
+struct TReportDocument
+{
+    QStringList Lines;
+    TReportDrawings Drawings;
+};
+
+// The drawings of the calculation the flow has just run on the engine: its stack (none in the
+// inverse task) and, for a series, the spread of its trials as the page first shows it.
+TReportDrawings ReportDrawingsFor(const TStressEngine &engine, const TCalcFlowResult &result, bool series);
+
+// Writes the report in the chosen form: the picture form of the lines (SaveReportPdf, the
+// drawings left out) or the text form with the drawings (SaveTextReportPdf).
+void SaveReport(const TReportDocument &report, const QString &fileName, TReportFormat format);
+// The bytes SaveReport writes, for a caller that writes the file its own way.
+QByteArray ReportBytes(const TReportDocument &report, TReportFormat format);
+
 // The whole report as one text: every line followed by CR LF.
 QString CalculationReport(const QStringList &lines);
 
@@ -62,10 +81,13 @@ using TReportOpener = std::function<bool(const QString &fileName)>;
 // "yyyymmdd-hhnnss-zzz" of a local time.
 QString ReportFileStamp(const QDateTime &time);
 
-// Writes the PDF of the lines as "Corvane-<stamp>.pdf" in `folder` (created when missing);
+// Writes the report in that form as "Corvane-<stamp>.pdf" in `folder` (created when missing);
 // when anything stands at that name (a file, a link), "-1", "-2", ... go before ".pdf" until
 // the name is free. The file is created new: a link is never written through. Returns the
 // file path. File-system and writer failures propagate (EStressError).
+QString SaveReportToFolder(const TReportDocument &report, const QString &folder, TReportFormat format,
+                           const TReportClock &clock = {});
+// The picture form of the lines alone.
 QString SaveReportToFolder(const QStringList &lines, const QString &folder, const TReportClock &clock = {});
 
 // What the "Отчёт" button shows after SaveAndOpenReport.
@@ -80,5 +102,8 @@ struct TReportSaveOutcome
 // "Сначала выполните расчёт."; otherwise the file is saved into `folder` (the user folder's
 // "reports") and opened. A failed write puts the failure's message into Error; a file that
 // was written but could not be opened stays, and Error says so with its path.
+TReportSaveOutcome SaveAndOpenReport(const TReportDocument &report, const QString &folder, TReportFormat format,
+                                     const TReportOpener &open, const TReportClock &clock = {});
+// The picture form of the lines alone.
 TReportSaveOutcome SaveAndOpenReport(const QStringList &lines, const QString &folder, const TReportOpener &open,
                                      const TReportClock &clock = {});

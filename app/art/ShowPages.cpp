@@ -2,8 +2,8 @@
 // display (run it under Xvfb), calculates the design box and a taller one, and saves the whole
 // screen for each page as <prefix>page-<n>.png.
 // Usage: corvane_screens <output folder> [options]
-//   --pages A-B        pages to show (all by default; page 11, the spread page, is shown after a
-//                      series; page 12, the board choice, after a comparison)
+//   --pages A-B        pages to show (all by default; pages 11 and 12, the spread and the stack,
+//                      are shown after a series; page 13, the board choice, after a comparison)
 //   --language CODE    interface language (ru, en, he, ...)
 //   --maximized        the window fills the screen's work area, as a maximised window does
 //                      (a bare X server has no window manager to do it)
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         window.findChild<QPushButton *>(u"Button9"_s)->click();
         QTest::qWait(100);
     }
-    if (last >= 12) {
+    if (last >= 13) {
         // The board choice page shows the grades compared for the box.
         window.findChild<QPushButton *>(u"GradeCompareButton"_s)->click();
         QTest::qWait(100);

@@ -3,8 +3,14 @@
 
 #include "WindowFixture.h"
 
+#include "StressFooter.h"
 #include "StressLocalization.h"
+#include "StressStackPage.h"
+#include "StressVerdictView.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +110,57 @@ TEST_F(WindowReport, TheButtonSavesUnderTheClocksNameAndOpensTheFile)
     Button(u"Button8"_s)->click();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Opened.isEmpty());
+}
+
+TEST_F(WindowReport, TheStackPageAndTheTextForm)
+{
+    TFStackingStrength &w = Open();
+    TStackPage *page = FindStackPage(&w);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->View->Plan().has_value());
+
+    // Every calculation shows its stack: the design box, 10 a layer, 10 layers, 100 a pallet.
+    Button(u"Button1"_s)->click();
+    ASSERT_TRUE(page->View->Plan().has_value()) << w.Status().toStdString();
+    const TStackPlan &plan = *page->View->Plan();
+    EXPECT_EQ(plan.Layer.Boxes, 10);
+    EXPECT_EQ(plan.Stack.BoxesPerPallet, 100);
+    EXPECT_EQ(plan.Stack.BoxesPerPallet, w.Footer->Verdict->Verdict()->Stack.BoxesPerPallet);
+    EXPECT_TRUE(page->View->accessibleDescription().contains(u"Ящиков в слое: 10\n"_s))
+        << page->View->accessibleDescription().toStdString();
+
+    // The text form is chosen in the menu and kept in the settings at once.
+    w.ReportFormatMenu.Text->trigger();
+    EXPECT_EQ(w.ReportFormat, TReportFormat::Text);
+    EXPECT_TRUE(ReadFile(w.Paths().SettingsFile()).contains("ReportFormat=text"));
+    SetText(u"Edit32"_s, u"200"_s);
+    Button(u"Button9"_s)->click();
+    ASSERT_TRUE(w.LastDrawings.Spread.has_value());
+    Button(u"Button8"_s)->click();
+    ASSERT_EQ(Opened.size(), 1) << Messages.join(u'|').toStdString();
+    const QByteArray pdf = ReadFile(Opened.first());
+    EXPECT_TRUE(pdf.contains("/FontFile2") && !pdf.contains("/DCTDecode"));
+
+    // The inverse task has no stack; a failed calculation keeps the stack shown.
+    Find<QCheckBox>(u"CheckBox8"_s)->click();
+    Button(u"Button1"_s)->click();
+    EXPECT_FALSE(page->View->Plan().has_value());
+    Find<QCheckBox>(u"CheckBox8"_s)->click();
+    Button(u"Button1"_s)->click();
+    ASSERT_TRUE(page->View->Plan().has_value());
+    SetText(u"Edit1"_s, u"0"_s);
+    Button(u"Button1"_s)->click();
+    EXPECT_TRUE(page->View->Plan().has_value());
+
+    // The choice comes back with the window.
+    ASSERT_TRUE(FWindow->close());
+    TFStackingStrength &again = Open();
+    EXPECT_TRUE(again.ReportFormatMenu.Text->isChecked());
+    EXPECT_EQ(again.ReportFormat, TReportFormat::Text);
+    again.Menus.LanguageItems.at(1)->trigger();
+    EXPECT_EQ(again.ReportFormatMenu.Menu->menuAction()->text(), u"Report format"_s);
+    EXPECT_EQ(again.ReportFormatMenu.Picture->text(), u"Page pictures"_s);
+    SetLanguage(u"ru"_s);
 }
 
 } // namespace

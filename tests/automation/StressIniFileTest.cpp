@@ -222,6 +222,26 @@ TEST(StressSettingsTest, AppliedAsTheWindowAppliesThem)
     EXPECT_EQ(reread.value(u"Flags"_s, u"CheckBox1"_s), u"1"_s);
     EXPECT_EQ(reread.value(u"Input"_s, u"Edit1"_s), u"400"_s);
     EXPECT_TRUE(written.text().startsWith(u"[Input]"));
+    EXPECT_EQ(reread.value(u"Interface"_s, u"ReportFormat"_s), u"picture"_s);
+}
+
+TEST(StressSettingsTest, ReportFormat)
+{
+    TTestEngine t;
+    // clang-format off
+    const struct { const char16_t *stored; TReportFormat before, after; } cases[] = {
+        {u"ReportFormat=text",    TReportFormat::Picture, TReportFormat::Text},
+        {u"ReportFormat=PICTURE", TReportFormat::Text,    TReportFormat::Picture},
+        {u"ReportFormat=jpeg",    TReportFormat::Text,    TReportFormat::Text},    // unknown: kept
+        {u"Language=en",          TReportFormat::Picture, TReportFormat::Picture}, // missing: kept
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        TInterfaceSettings ui;
+        ui.ReportFormat = c.before;
+        ApplySettings(TIniFile::fromText(u"[Interface]\n"_s + QString::fromUtf16(c.stored)), t.Engine, ui);
+        EXPECT_EQ(ui.ReportFormat, c.after) << QString::fromUtf16(c.stored).toStdString();
+    }
 }
 
 // The window's geometry and grid columns in [Interface]; anything unreadable means: as designed.
@@ -230,7 +250,8 @@ TEST(StressWindowSettingsTest, GeometryAndColumnsRoundTrip)
     TIniFile ini;
     EXPECT_TRUE(ReadWindowGeometry(ini).isEmpty());
     EXPECT_FALSE(ReadColumnChoice(ini, u"DBGrid1"_s));
-    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00=\n", 12);
+    static const char rawGeometry[] = "\x01\xd9\xd0\xcb\x00\x03\x00\x00=\n";
+    const QByteArray geometry(rawGeometry, sizeof rawGeometry - 1); // zero bytes inside
     WriteWindowGeometry(ini, geometry);
     WriteColumnChoice(ini, u"DBGrid1"_s, QStringList{u"Producer"_s, u"RCT"_s});
     WriteColumnChoice(ini, u"DBGrid3"_s, std::nullopt);

@@ -130,7 +130,8 @@ TEST_F(CliDutyTest, OnePollAndItsExitStatus)
     ASSERT_EQ(lines.size(), 1) << out.toStdString();
     EXPECT_TRUE(lines.first().value(u"ok").toBool());
     EXPECT_EQ(lines.first().value(u"request").toString(), path(u"in/input.json"_s));
-    EXPECT_TRUE(read(lines.first().value(u"report").toString()).startsWith("%PDF-"));
+    const QByteArray pictures = read(lines.first().value(u"report").toString());
+    EXPECT_TRUE(pictures.startsWith("%PDF-") && pictures.contains("/DCTDecode"));
     EXPECT_EQ(read(lines.first().value(u"archive").toString()), boxRequest(400));
     EXPECT_TRUE(files(u"in"_s).isEmpty());
     // the verdict of the request, as calc gives it
@@ -139,6 +140,13 @@ TEST_F(CliDutyTest, OnePollAndItsExitStatus)
     EXPECT_TRUE(verdict.contains(u"pass"));
     EXPECT_TRUE(lines.first().value(u"stack").isObject());
     EXPECT_TRUE(lines.first().value(u"warnings").isArray());
+
+    // The text form, with the drawings of the request.
+    write(u"in/input.json"_s, boxRequest(500));
+    std::tie(status, out, err) = run(dutyArgs({u"--once"_s, u"--pdf-format"_s, u"text"_s}));
+    EXPECT_EQ(status, 0) << err.toStdString();
+    const QByteArray text = read(jsonLines(out).value(0).value(u"report").toString());
+    EXPECT_TRUE(text.startsWith("%PDF-") && text.contains("/FontFile2") && !text.contains("/DCTDecode"));
 
     write(u"in/input.json"_s, "{oops");
     std::tie(status, out, err) = run(dutyArgs({u"--once"_s}));
@@ -160,6 +168,7 @@ TEST_F(CliDutyTest, OnePollAndItsExitStatus)
         {"Enabled=nein\r\n",  {}, u"[Duty] Enabled: ожидается 1 или 0 (true/false, yes/no, on/off), а не \"nein\"."_s.toUtf8()},
         {"Seconds=1\r\n",     {u"--language"_s, u"xx"_s}, "--language"},
         {"Seconds=1\r\n",     {u"extra"_s}, "unexpected argument"},
+        {"Seconds=1\r\n",     {u"--pdf-format"_s, u"jpeg"_s}, "--pdf-format"},
     };
     // clang-format on
     for (const auto &c : bad) {

@@ -38,7 +38,7 @@ TEST(CliHelp, SaysWhatItIsListsEveryCommandAndPointsOn)
     EXPECT_TRUE(lines[0].startsWith(u"corvane-cli: "_s));
     EXPECT_FALSE(lines[1].isEmpty());
     for (const QString &command : {u"calc"_s, u"series"_s, u"report"_s, u"inputs"_s, u"op"_s, u"batch"_s, u"duty"_s,
-                                   u"grades"_s, u"companions"_s, u"export"_s, u"pdf"_s}) {
+                                   u"grades"_s, u"companions"_s, u"export"_s, u"pdf"_s, u"picture"_s}) {
         // one line each: the name, then what it does
         const QRegularExpression line(u"^  "_s + command + u" +\\S.{10,}$"_s, QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(r.Out).hasMatch()) << qPrintable(command);
@@ -67,7 +67,7 @@ TEST(CliHelp, ManualPageAndExitStatusOfEveryCommand)
         EXPECT_TRUE(own.Out.contains(u"Exit status:\n  0  "_s)) << qPrintable(own.Out);
         EXPECT_TRUE(own.Out.contains(u"\n  2  usage error"_s)) << qPrintable(own.Out);
     }
-    EXPECT_EQ(listed, 11);
+    EXPECT_EQ(listed, 12);
     EXPECT_TRUE(manual.contains(u".SH EXIT STATUS"_s));
 }
 

@@ -147,4 +147,86 @@ TEST(PalletBoxCount, ValidationCalculationAndSeriesCountOnce)
     }
 }
 
+
+// The boxes of a layer pattern stand on the pallet, apart from each other (a sweep along the
+// pallet length compares each box with those that begin before it ends), and are as many
+// as the count.
+void expectPlacementsFit(const TLayerPattern &p)
+{
+    const double slack = 1e-9 * std::max({p.PalletL, p.PalletB, 1.0});
+    QList<TBoxPlacement> boxes = p.Placements;
+    ASSERT_EQ(boxes.size(), p.Boxes) << p.PalletL << "x" << p.PalletB << " box " << p.BoxL << "x" << p.BoxW;
+    for (const TBoxPlacement &b : std::as_const(boxes)) {
+        ASSERT_GE(b.X, -slack);
+        ASSERT_GE(b.Y, -slack);
+        ASSERT_LE(b.X + b.SizeX, p.PalletL + slack) << p.PalletL << "x" << p.PalletB << " box " << p.BoxL << "x" << p.BoxW;
+        ASSERT_LE(b.Y + b.SizeY, p.PalletB + slack) << p.PalletL << "x" << p.PalletB << " box " << p.BoxL << "x" << p.BoxW;
+        const bool turned = b.Block != TPatternBlock::Lengthwise;
+        ASSERT_EQ(b.SizeX, turned ? p.BoxW : p.BoxL);
+        ASSERT_EQ(b.SizeY, turned ? p.BoxL : p.BoxW);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const TBoxPlacement &a, const TBoxPlacement &b) { return a.X < b.X; });
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        for (qsizetype j = i + 1; j < boxes.size() && boxes[j].X < boxes[i].X + boxes[i].SizeX - slack; ++j) {
+            const bool apartAcross = boxes[j].Y >= boxes[i].Y + boxes[i].SizeY - slack
+                                     || boxes[i].Y >= boxes[j].Y + boxes[j].SizeY - slack;
+            ASSERT_TRUE(apartAcross) << "overlap at " << boxes[i].X << "," << boxes[i].Y << " and " << boxes[j].X
+                                     << "," << boxes[j].Y << " on " << p.PalletL << "x" << p.PalletB;
+        }
+}
+
+TEST(PalletLayerPattern, DocumentedPatternsBlockByBlock)
+{
+    // clang-format off
+    const struct { double PL, PB, L, W; qint64 boxes, rows, rowBoxes, crossRows, crossRowBoxes, endColumns, endColumnBoxes; } cases[] = {
+        // two rows of two along 1200 and one turned row of six beside them
+        {1200, 1000, 590, 190, 10, 2, 2, 1, 6, 0, 0},
+        {1200, 800,  400, 300, 8,  0, 3, 2, 4, 0, 0},   // every box turned
+        {1500, 800,  400, 300, 10, 0, 3, 2, 5, 2, 0},   // turned, not 7 in two rows with an end block
+        {1200, 800,  600, 400, 4,  2, 2, 0, 3, 0, 1},
+        {1200, 800,  320, 210, 12, 2, 3, 1, 5, 1, 1},   // the end block makes 12, not 11
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        const TLayerPattern p = PalletLayerPattern(c.PL, c.PB, c.L, c.W);
+        double rows = 0;
+        EXPECT_EQ(p.Boxes, PalletLayerBoxCount(c.PL, c.PB, c.L, c.W, rows));
+        EXPECT_EQ(p.Boxes, c.boxes);
+        EXPECT_EQ(p.Rows, qint64(rows));
+        EXPECT_EQ(p.Rows, c.rows);
+        EXPECT_EQ(p.RowBoxes * p.Rows + p.CrossRows * p.CrossRowBoxes + p.EndColumns * p.EndColumnBoxes, p.Boxes);
+        EXPECT_EQ(p.RowBoxes, c.rowBoxes);
+        EXPECT_EQ(p.CrossRows, c.crossRows);
+        EXPECT_EQ(p.CrossRowBoxes, c.crossRowBoxes);
+        EXPECT_EQ(p.EndColumns * p.EndColumnBoxes, c.endColumns * c.endColumnBoxes);
+        expectPlacementsFit(p);
+    }
+    EXPECT_NEAR(PalletLayerPattern(1200, 1000, 590, 190).AreaShare(), 10 * 590.0 * 190 / 1200000, 1e-12);
+}
+
+TEST(PalletLayerPattern, EveryFootprintPlacesItsCount)
+{
+    std::mt19937 random(2);
+    std::uniform_real_distribution<double> pallet(300, 1500), box(5, 1400);
+    for (int i = 0; i < 3000; ++i) {
+        const double PL = i % 4 ? std::round(pallet(random)) : 1200;
+        const double PB = i % 4 ? std::round(pallet(random)) : 800;
+        const double L = i % 3 ? std::round(box(random)) : box(random) / 7;
+        const double W = i % 5 ? std::round(box(random)) : box(random) / 9;
+        const TLayerPattern p = PalletLayerPattern(PL, PB, L, W);
+        double rows = 0;
+        ASSERT_EQ(p.Boxes, PalletLayerBoxCount(PL, PB, L, W, rows));
+        if (p.Boxes <= MaxListedPlacements) {
+            expectPlacementsFit(p);
+        } else {
+            EXPECT_TRUE(p.Placements.isEmpty());
+        }
+    }
+    // Nothing fits: no boxes; too many to list: the count without a list.
+    EXPECT_TRUE(PalletLayerPattern(1200, 800, 1300, 900).Placements.isEmpty());
+    const TLayerPattern fine = PalletLayerPattern(1200, 1000, 2, 2);
+    EXPECT_EQ(fine.Boxes, 300000);
+    EXPECT_TRUE(fine.Placements.isEmpty());
+}
+
 } // namespace

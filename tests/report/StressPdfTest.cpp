@@ -4,6 +4,7 @@
 #include "StressPdf.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -353,6 +354,30 @@ TEST(StressPdfJpeg, BaselineColourAtQuality93)
     std::sort(expected.begin(), expected.end());
     std::sort(actual.begin(), actual.end());
     EXPECT_EQ(actual, expected);
+}
+
+// The picture form stays as it was: report lines of a direct calculation (ru, he) and a
+// series (en) give the very bytes they gave before the text form existed.
+TEST(StressPdfFile, PictureFormKeepsItsBytes)
+{
+    const struct
+    {
+        const char *lines;
+        bool rightToLeft;
+        QByteArray sha256;
+    } cases[] = {
+        {"ru.txt", false, "f211c51c70b766c3a0a76cc1c32e63bd6bfb324fe655d2c8958c8c41ed7be087"},
+        {"en.txt", false, "146d7196383e29426bb91dca85cb6d7997c15f87af11097a860c349f2faadb85"},
+        {"he.txt", true, "70e5bbd5a53fb42b635e1d90c248875cc2f87d1c796d9e0fcf3c500635ce84b4"},
+    };
+    for (const auto &c : cases) {
+        QFile file(QStringLiteral(TEST_SOURCE_DIR "/picture/") + QString::fromLatin1(c.lines));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        lines.removeLast(); // the break after the last line
+        const QByteArray pdf = BuildReportPdf(lines, c.rightToLeft);
+        EXPECT_EQ(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex(), c.sha256) << c.lines;
+    }
 }
 
 class StressPdfSave : public ::testing::Test

@@ -6,6 +6,7 @@
 // report, CORVANE_UPDATE_GOLDEN=1 rewrites the expected files.
 
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -149,6 +150,13 @@ TEST(ReportCli, FailuresAndWrongUse)
         {{u"report"_s, u"--series"_s},                                     2, u"corvane-cli report: --series needs --seed N"_s},
         {{u"report"_s, u"--seed"_s, u"5"_s},                               2, u"corvane-cli report: --seed needs --series"_s},
         {{u"calc"_s, u"--time"_s, ReportTime},                             2, u"corvane-cli calc: --time and --language go with --report"_s},
+        {{u"calc"_s, u"--pdf-format"_s, u"text"_s},                        2, u"corvane-cli calc: --pdf-format goes with --report"_s},
+        {{u"report"_s, u"--pdf-format"_s, u"text"_s},                      2, u"corvane-cli report: --pdf-format goes with --report"_s},
+        {{u"series"_s, u"--seed"_s, u"1"_s, u"--report"_s, u"s.pdf"_s, u"--pdf-format"_s, u"jpeg"_s}, 2,
+         u"corvane-cli series: --pdf-format: text or picture expected"_s},
+        {{u"picture"_s, u"spread"_s, u"s.png"_s},                          2, u"corvane-cli picture: picture spread needs --seed N"_s},
+        {{u"picture"_s, u"stack"_s, u"s.jpg"_s},                           2, u"corvane-cli picture: the file name ends in .png or .svg"_s},
+        {{u"picture"_s, u"layer"_s, u"s.png"_s},                           2, u"corvane-cli picture: the drawing is stack or spread"_s},
     };
     // clang-format on
     for (const auto &c : cases) {
@@ -165,6 +173,73 @@ TEST(ReportCli, FailuresAndWrongUse)
     const TRun r = runCli({u"calc"_s, u"--report"_s, work.filePath(u"file/report.pdf"_s)});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.startsWith("{\"ok\":false,\"error\":")) << r.out.toStdString();
+}
+
+// Whether a PDF file is the text form (embedded font, no page pictures) or the picture form.
+enum class TForm { Missing, Text, Picture };
+TForm formOf(const QString &file)
+{
+    const QByteArray pdf = readAll(file);
+    if (!pdf.startsWith("%PDF-"))
+        return TForm::Missing;
+    return pdf.contains("/FontFile2") && !pdf.contains("/DCTDecode") ? TForm::Text : TForm::Picture;
+}
+
+TEST(ReportCli, TheFormOfTheReportAndThePictures)
+{
+    QTemporaryDir work;
+    const QString settings = work.filePath(u"settings.ini"_s);
+    QFile ini(settings);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Interface]\r\nReportFormat=text\r\n");
+    ini.close();
+    const auto file = [&](const QString &name) { return work.filePath(name); };
+
+    // --pdf-format, else the settings' ReportFormat, else pictures.
+    // clang-format off
+    const struct { QStringList args; QString pdf; TForm form; } reports[] = {
+        {{u"calc"_s, u"--report"_s, file(u"a.pdf"_s)},                                               file(u"a.pdf"_s), TForm::Picture},
+        {{u"calc"_s, u"--report"_s, file(u"b.pdf"_s), u"--pdf-format"_s, u"text"_s},                 file(u"b.pdf"_s), TForm::Text},
+        {{u"calc"_s, u"--settings"_s, settings, u"--report"_s, file(u"c.pdf"_s)},                    file(u"c.pdf"_s), TForm::Text},
+        {{u"calc"_s, u"--settings"_s, settings, u"--report"_s, file(u"d.pdf"_s), u"--pdf-format"_s, u"picture"_s}, file(u"d.pdf"_s), TForm::Picture},
+        {{u"series"_s, u"--seed"_s, u"3"_s, u"--set"_s, u"Edit32=40"_s, u"--report"_s, file(u"e.pdf"_s), u"--pdf-format"_s, u"text"_s}, file(u"e.pdf"_s), TForm::Text},
+        {{u"report"_s, u"--report"_s, file(u"f.pdf"_s), u"--pdf-format"_s, u"text"_s},               file(u"f.pdf"_s), TForm::Text},
+    };
+    // clang-format on
+    for (const auto &c : reports) {
+        const TRun r = runCli(c.args);
+        EXPECT_EQ(r.status, 0) << c.args.join(u' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(formOf(c.pdf), c.form) << c.args.join(u' ').toStdString();
+    }
+    // report prints its lines all the same; pdf draws lines in either form.
+    const TRun report = runCli({u"report"_s, u"--report"_s, file(u"g.pdf"_s)});
+    EXPECT_TRUE(report.out.startsWith(u"ПРЕДЕЛЬНАЯ НАГРУЗКА\n"_s.toUtf8()));
+    QFile lines(file(u"lines.txt"_s));
+    ASSERT_TRUE(lines.open(QIODevice::WriteOnly));
+    lines.write(report.out);
+    lines.close();
+    EXPECT_EQ(runCli({u"pdf"_s, file(u"lines.txt"_s), file(u"h.pdf"_s), u"--pdf-format"_s, u"text"_s}).status, 0);
+    EXPECT_EQ(formOf(file(u"h.pdf"_s)), TForm::Text);
+
+    // The drawings as pictures: a PNG of the stated size, an SVG whose texts are text.
+    const TRun png = runCli({u"picture"_s, u"stack"_s, file(u"stack.png"_s), u"--size"_s, u"900x500"_s});
+    ASSERT_EQ(png.status, 0) << png.err.toStdString();
+    const QByteArray header = readAll(file(u"stack.png"_s)).left(24);
+    ASSERT_TRUE(header.startsWith("\x89PNG"));
+    const auto be32 = [&](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
+    EXPECT_EQ(be32(16), 900u);
+    EXPECT_EQ(be32(20), 500u);
+    const TRun svg = runCli({u"picture"_s, u"spread"_s, file(u"spread.svg"_s), u"--seed"_s, u"2"_s, u"--set"_s,
+                             u"Edit32=50"_s, u"--language"_s, u"en"_s});
+    ASSERT_EQ(svg.status, 0) << svg.err.toStdString();
+    EXPECT_TRUE(svg.out.contains("\"picture\":\"" + file(u"spread.svg"_s).toUtf8() + "\"")) << svg.out.toStdString();
+    const QByteArray drawing = readAll(file(u"spread.svg"_s));
+    EXPECT_TRUE(drawing.contains("<svg") && drawing.contains("Boxes in the stack")) << drawing.left(300).toStdString();
+    // The inverse task has no stack.
+    const TRun inverse = runCli({u"picture"_s, u"stack"_s, file(u"inverse.png"_s), u"--set"_s, u"CheckBox8=1"_s});
+    EXPECT_EQ(inverse.status, 1);
+    EXPECT_TRUE(inverse.out.startsWith("{\"ok\":false")) << inverse.out.toStdString();
+    EXPECT_FALSE(QFile::exists(file(u"inverse.png"_s)));
 }
 
 } // namespace

@@ -16,17 +16,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Shows the engine the selected papers only while a calculation runs.
+// Shows the engine the selected papers only while a calculation from the composition runs
+// (nothing else reads the paper catalogue through its filter). A pending edit of the
+// catalogue is posted either way.
 class TSelectedPapers
 {
 public:
-    explicit TSelectedPapers(TClientDataset *raw) : FRaw(raw)
+    TSelectedPapers(TClientDataset *raw, bool composition) : FRaw(raw), FComposition(composition)
     {
         if (!FRaw)
             return;
         FFilter = FRaw->Filter();
         FFiltered = FRaw->Filtered();
         FRaw->CheckBrowseMode();
+        if (!FComposition)
+            return;
         if (FFilter != SelectedFilter)
             FRaw->SetFilter(SelectedFilter);
         FRaw->SetFiltered(true);
@@ -37,6 +41,8 @@ public:
             return;
         try {
             FRaw->CheckBrowseMode();
+            if (!FComposition)
+                return;
             if (FRaw->Filter() != FFilter)
                 FRaw->SetFilter(FFilter);
             FRaw->SetFiltered(FFiltered);
@@ -48,6 +54,7 @@ public:
 
 private:
     TClientDataset *FRaw;
+    bool FComposition;
     QString FFilter;
     bool FFiltered = false;
 };
@@ -125,7 +132,7 @@ bool CostUnavailable(const TStressEngine &e)
 TCalcFlowResult RunCalculationFlow(TStressEngine &engine, const TCalcFlowOptions &options)
 {
     ControlsToEngine(engine, options.PalletLText, options.PalletBText);
-    TSelectedPapers selected(engine.fdm ? &engine.fdm->Raw : nullptr);
+    TSelectedPapers selected(engine.fdm ? &engine.fdm->Raw : nullptr, engine.CheckBox3.Checked);
     if (engine.fdm)
         engine.fdm->TBP_GOT.CheckBrowseMode();
 

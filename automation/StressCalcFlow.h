@@ -58,7 +58,8 @@ void ControlsToEngine(TStressEngine &engine, const QString &palletL, const QStri
 
 // One calculation of the main window without the window: the engine's slots already hold
 // the controls. Copies the rest (ControlsToEngine), shows the engine the selected papers
-// only (the paper catalogue's filter is put back afterwards), validates, runs Calculate or
+// only when it calculates from the composition (the paper catalogue's filter is put back
+// afterwards), validates, runs Calculate or
 // Statistics (from the current generator state), computes the GOST 9142-2014 load when the
 // edition is 2014 in the direct task, builds the result rows, the verdict and the warnings.
 // Failures propagate with their message; the caller shows CalculationFailurePrefix before it.

@@ -247,8 +247,9 @@ const QList<TDesignControl> &DesignControls()
 
 const TDesignControl *FindDesignControl(const QString &name)
 {
+    // Letter case folds one character to one character: names of another length never match.
     for (const TDesignControl &c : DesignControls())
-        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (c.Name.size() == name.size() && c.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }

@@ -232,11 +232,9 @@ void ParseBoxInput(const QString &request, TBoxInput &input)
         if (!v.isObject())
             fail(u"Неверный объект corvane."_s);
         const QJsonObject corvane = v.toObject();
-        for (const TExtraMember &m : ExtraMembers) {
-            const QString name = QString::fromUtf16(m.name);
-            if (corvane.contains(name))
-                input.Extra[m.slot] = numberMember(corvane, name);
-        }
+        for (const TExtraMember &m : ExtraMembers)
+            if (corvane.contains(QStringView(m.name)))
+                input.Extra[m.slot] = numberMember(corvane, QString::fromUtf16(m.name));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 // Compact UTF-8 JSON written member by member, so that members keep the order in which they
 // are written (QJsonObject sorts them). Numbers use the shortest text that reads back to the
 // same double; a number that is not finite becomes null.
@@ -34,16 +36,30 @@ public:
         return value(v);
     }
 
-    const QByteArray &text() const { return FText; }
+    const QByteArray &text() const;
 
     static QByteArray quoted(const QString &text);
     static QByteArray numberText(double number);
+    // numberText into `out` (room for 400 characters); its length.
+    static int numberChars(double number, char *out);
 
 private:
-    void separate();
-    static void appendQuoted(QByteArray &out, QStringView text);
+    void separate()
+    {
+        if (FAfterKey)
+            FAfterKey = false;
+        else if (FFirst)
+            FFirst = false;
+        else
+            FBuffer += ',';
+    }
+    static void appendQuoted(std::string &out, QStringView text);
+    // A finite number other than 0 in the shortest digits that read back as it, the plain or
+    // the exponent form, whichever is shorter.
+    static int shortestChars(double number, char *out);
 
-    QByteArray FText;
+    std::string FBuffer;    // the document so far; appended to inline, thousands of times an answer
+    mutable QByteArray FText; // the document as text() last handed it out
     bool FFirst = true;     // no value yet in the current object or array
     bool FAfterKey = false; // a key was written, its value follows
 };

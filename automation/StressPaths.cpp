@@ -56,7 +56,23 @@ QString CorvaneAppDataDir()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(u"Quillon/Corvane"_s);
 }
 
+namespace {
+
+QString &programDirectory()
+{
+    static QString dir;
+    return dir;
+}
+
+} // namespace
+
 TProgramPaths CurrentProgramPaths()
 {
-    return ProgramPathsFor(QCoreApplication::applicationDirPath(), CorvaneAppDataDir());
+    const QString &dir = programDirectory();
+    return ProgramPathsFor(dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir, CorvaneAppDataDir());
+}
+
+void SetProgramDirectory(const QString &dir)
+{
+    programDirectory() = dir;
 }

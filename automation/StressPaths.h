@@ -32,3 +32,7 @@ QString CorvaneAppDataDir();
 
 // The paths of the running program (QCoreApplication must exist).
 TProgramPaths CurrentProgramPaths();
+// The folder CurrentProgramPaths takes as the program folder instead of the executable's: that
+// of the program a command line was handed over from (corvane-cli's build that draws runs
+// from the package's own folder on behalf of corvane-cli). Empty: the executable's.
+void SetProgramDirectory(const QString &dir);

@@ -6,8 +6,16 @@
 #include "StressGradeChoice.h"
 #include "StressJsonInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,8 +27,9 @@ namespace {
 // in memory (4 bytes per character at most in UTF-8).
 constexpr qsizetype MaxLineBytes = 4 * 1048576;
 
-// Lines of stdin read in large blocks. Before it waits for more input it flushes stdout, so
-// a program that writes one request and waits for its answer gets it at once.
+// Lines of stdin read in large blocks. Before it waits for more input it has the lines read so
+// far answered and flushes stdout, so a program that writes one request and waits for its
+// answer gets it at once.
 class TLineReader
 {
 public:
@@ -50,11 +59,16 @@ public:
         }
     }
 
+    // Called before the reader waits for more input: the requests read so far are answered.
+    std::function<void()> BeforeWaiting;
+
 private:
     bool fill()
     {
         if (FEnd)
             return false;
+        if (BeforeWaiting)
+            BeforeWaiting();
         std::fflush(stdout);
         FBuffer.resize(65536);
         FPos = 0;
@@ -83,6 +97,22 @@ void writeLine(const QByteArray &json)
     std::fputc('\n', stdout);
 }
 
+// What answers requests: a session of its own (the reference tables are walked by every
+// calculation) and the inputs every request starts from.
+struct TAnswerer
+{
+    TAnswerer(const TCliStateOptions &options, const std::optional<QString> &margin)
+        : Session(options), Start(Session.Engine), Flow(Session.FlowOptions(false)),
+          Margin(margin.value_or(Session.Interface.RequiredMarginText))
+    {
+    }
+
+    TCliSession Session;
+    const TStressEngine Start; // the STATE, never the previous request
+    const TCalcFlowOptions Flow;
+    const QString Margin; // the board choice's margin of a request that names none
+};
+
 // The calc answer of one request; with "chooseGrade" the board choice joins it, and a choice
 // that fails fails the request.
 QByteArray answerOf(TStressEngine &engine, const TCalcFlowOptions &flow, const TBoxInput &input,
@@ -101,6 +131,130 @@ QByteArray answerOf(TStressEngine &engine, const TCalcFlowOptions &flow, const T
     return CalculationJson(engine, result, false, QString(), &comparison);
 }
 
+// A line of the input, and its answer once given (none for a blank line).
+struct TRequestLine
+{
+    QByteArray Line;
+    bool TooLong = false;
+    QByteArray Answer;
+};
+
+void answer(TAnswerer &a, TRequestLine &request)
+{
+    QString text;
+    QString notUtf8;
+    try {
+        if (!request.TooLong)
+            text = BoxDocumentText(request.Line);
+    } catch (const EStressError &e) {
+        notUtf8 = e.message();
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text = text.trimmed();
+    if (text.isEmpty() && !request.TooLong && notUtf8.isEmpty())
+        return; // blank lines separate nothing and get no answer
+    TBoxInput input;
+    try {
+        if (request.TooLong)
+            throw EDataError(u"JSON больше 1 МБ."_s);
+        if (!notUtf8.isEmpty())
+            throw EDataError(notUtf8);
+        // A line is a document, never the path of a file to read.
+        if (!text.startsWith(u'{'))
+            throw EDataError(u"Ожидается корректный объект JSON."_s);
+        ParseBoxInput(text, input);
+    } catch (const EStressError &e) {
+        request.Answer = FailureJson(u"Ошибка входного JSON: "_s + e.message());
+        return;
+    }
+    TStressEngine &engine = a.Session.Engine;
+    engine = a.Start;
+    ApplyBoxInputValues(input, engine);
+    try {
+        request.Answer = answerOf(engine, a.Flow, input, a.Margin);
+    } catch (const EStressError &e) {
+        request.Answer = FailureJson(CalculationFailurePrefix(false) + e.message());
+    }
+}
+
+// Requests answered on every processor: each answerer takes one contiguous part of the lines,
+// and the answers are written in the order of the lines, exactly as one answerer writes them.
+class TBatchAnswers
+{
+public:
+    TBatchAnswers(const TCliStateOptions &options, const std::optional<QString> &margin)
+        : FOptions(options), FMargin(margin)
+    {
+        FAnswerers.push_back(std::make_unique<TAnswerer>(options, margin));
+    }
+
+    void add(QByteArray line, bool tooLong)
+    {
+        FPendingBytes += line.size();
+        FPending.push_back({std::move(line), tooLong, {}});
+        // A part of a few hundred requests keeps every processor busy for milliseconds.
+        if (FPending.size() >= 1024 || FPendingBytes >= 8 * 1048576)
+            flush();
+    }
+
+    // Answers the requests read so far and writes their answers.
+    void flush()
+    {
+        if (FPending.empty())
+            return;
+        const size_t parts = answerersFor(FPending.size());
+        std::vector<std::thread> helpers;
+        std::vector<std::exception_ptr> failures(parts);
+        const auto run = [&](size_t part) {
+            try {
+                const size_t from = FPending.size() * part / parts;
+                const size_t to = FPending.size() * (part + 1) / parts;
+                for (size_t i = from; i < to; ++i)
+                    answer(*FAnswerers[part], FPending[i]);
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        };
+        for (size_t part = 1; part < parts; ++part)
+            helpers.emplace_back(run, part);
+        run(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        for (const TRequestLine &request : FPending) {
+            if (request.Answer.isNull())
+                continue;
+            Failed = Failed || request.Answer.startsWith("{\"ok\":false");
+            writeLine(request.Answer);
+        }
+        FPending.clear();
+        FPendingBytes = 0;
+    }
+
+    bool Failed = false;
+
+private:
+    // One answerer for a few requests; for more, one per processor (at most four), each made
+    // once with its own reference tables.
+    size_t answerersFor(size_t requests)
+    {
+        const size_t processors = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+        const size_t wanted = requests >= 64 ? processors : 1;
+        while (FAnswerers.size() < wanted)
+            FAnswerers.push_back(std::make_unique<TAnswerer>(FOptions, FMargin));
+        return wanted;
+    }
+
+    const TCliStateOptions FOptions;
+    const std::optional<QString> FMargin;
+    std::vector<std::unique_ptr<TAnswerer>> FAnswerers;
+    std::vector<TRequestLine> FPending;
+    qsizetype FPendingBytes = 0;
+};
+
 int runBatch(const QStringList &arguments)
 {
     return RunStateCommand(u"batch"_s, [&]() -> int {
@@ -110,60 +264,21 @@ int runBatch(const QStringList &arguments)
         if (!args.isEmpty())
             throw TUsageError(u"unexpected argument "_s + args.first());
 
-        TCliSession session(options);
-        // The board choice's margin of a request that names none.
-        const QString margin = taken.isEmpty() ? session.Interface.RequiredMarginText : taken.last().second;
-        // Every request starts from the same inputs: the STATE, never the previous request.
-        const TStressEngine start = session.Engine;
-        const TCalcFlowOptions flow = session.FlowOptions(false);
-        const QString requestPrefix = u"Ошибка входного JSON: "_s;
-
-        bool failed = false;
+        // --margin, when given, for every request that names no margin of its own
+        TBatchAnswers answers(options, taken.isEmpty() ? std::nullopt : std::optional<QString>(taken.last().second));
+        // Answers go out in large writes; before the program waits for more input they are
+        // all written and flushed, so one request and its answer can alternate.
+        static char output[1048576];
+        std::setvbuf(stdout, output, _IOFBF, sizeof output);
         TLineReader reader;
+        reader.BeforeWaiting = [&answers] { answers.flush(); };
         QByteArray line;
         bool tooLong = false;
-        while (reader.next(line, tooLong)) {
-            QString text;
-            QString notUtf8;
-            try {
-                if (!tooLong)
-                    text = BoxDocumentText(line);
-            } catch (const EStressError &e) {
-                notUtf8 = e.message();
-            }
-            if (text.startsWith(QChar(0xFEFF)))
-                text.remove(0, 1);
-            text = text.trimmed();
-            if (text.isEmpty() && !tooLong && notUtf8.isEmpty())
-                continue; // blank lines separate nothing and get no answer
-            QByteArray answer;
-            TBoxInput input;
-            try {
-                if (tooLong)
-                    throw EDataError(u"JSON больше 1 МБ."_s);
-                if (!notUtf8.isEmpty())
-                    throw EDataError(notUtf8);
-                // A line is a document, never the path of a file to read.
-                if (!text.startsWith(u'{'))
-                    throw EDataError(u"Ожидается корректный объект JSON."_s);
-                ParseBoxInput(text, input);
-            } catch (const EStressError &e) {
-                answer = FailureJson(requestPrefix + e.message());
-            }
-            if (answer.isEmpty()) {
-                session.Engine = start;
-                ApplyBoxInputValues(input, session.Engine);
-                try {
-                    answer = answerOf(session.Engine, flow, input, margin);
-                } catch (const EStressError &e) {
-                    answer = FailureJson(CalculationFailurePrefix(false) + e.message());
-                }
-            }
-            failed = failed || answer.startsWith("{\"ok\":false");
-            writeLine(answer);
-        }
+        while (reader.next(line, tooLong))
+            answers.add(std::exchange(line, QByteArray()), tooLong);
+        answers.flush();
         std::fflush(stdout);
-        return failed ? 1 : 0;
+        return answers.Failed ? 1 : 0;
     });
 }
 

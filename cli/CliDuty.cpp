@@ -73,7 +73,9 @@ void installStopSignals()
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-int runDuty(const QStringList &arguments)
+} // namespace
+
+int RunDuty(const QStringList &arguments)
 {
     return RunStateCommand(u"duty"_s, [&]() -> int {
         QStringList args = arguments;
@@ -183,16 +185,3 @@ int runDuty(const QStringList &arguments)
         return status;
     });
 }
-
-const CliRegistration registration{
-    u"duty"_s,
-    u"duty    [STATE] [--base DIR] [--language CODE] [--pdf-format text|picture] [--once]\n"
-    u"          watch the folder of the [Duty] section of --settings (default:\n"
-    u"          settings.ini of the Corvane user folder, if any); folders relative to\n"
-    u"          --base (default: that user folder, as the window's duty); one JSON line\n"
-    u"          per request; exit 1 when duty is suspended, 2 for bad settings; the\n"
-    u"          reports in the form of --pdf-format, else of the settings' ReportFormat"_s,
-    u"watch a folder for box requests and answer each with a PDF report, as Corvane's duty mode"_s,
-    &runDuty};
-
-} // namespace

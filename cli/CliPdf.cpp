@@ -37,7 +37,9 @@ QStringList readReportLines(const QString &fileName)
     return text.split(u'\n');
 }
 
-int runPdf(const QStringList &args)
+} // namespace
+
+int RunPdf(const QStringList &args)
 {
     QTextStream err(stderr);
     QStringList files;
@@ -79,8 +81,3 @@ int runPdf(const QStringList &args)
     WriteOutput(files.at(1) + u'\n');
     return 0;
 }
-
-const CliRegistration registration{u"pdf"_s, u"pdf LINES.txt OUT.pdf [--language CODE] [--pdf-format text|picture]"_s,
-                                   u"draw report lines (a UTF-8 text file) as a Corvane PDF report"_s, &runPdf};
-
-} // namespace

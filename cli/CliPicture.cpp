@@ -72,7 +72,9 @@ void writePicture(const QString &fileName, const QSize &size, const QString &tit
     ReportPdf::WriteFileWhole(fileName, bytes);
 }
 
-int runPicture(const QStringList &arguments)
+} // namespace
+
+int RunPicture(const QStringList &arguments)
 {
     return RunStateCommand(u"picture"_s, [&]() -> int {
         QStringList args = arguments;
@@ -140,12 +142,3 @@ int runPicture(const QStringList &arguments)
         return 0;
     });
 }
-
-const CliRegistration registration{
-    u"picture"_s,
-    u"picture stack OUT.png|OUT.svg [STATE] [--request REQ] [--language CODE] [--size WxH]\n"
-    u"picture spread OUT.png|OUT.svg [STATE] [--request REQ] --seed N [--language CODE] [--size WxH]"_s,
-    u"draw the stack (pallet layer and stack) or the spread of a series as the window's pages show them"_s,
-    &runPicture};
-
-} // namespace

@@ -13,7 +13,6 @@
 #include "StressLocalization.h"
 #include "StressNumbers.h"
 #include "StressPaths.h"
-#include "StressPdf.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
 
@@ -373,7 +372,7 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     captions += inputCaptions;
     for (std::size_t i = 0; i < std::size(labels); ++i)
         if (!(engine.*labels[i].second).Caption.isEmpty())
-            captions += ',' + labelCaptions[qsizetype(i)];
+            captions.append(',').append(labelCaptions[qsizetype(i)]);
     captions += '}';
     w.key(u"captions").raw(captions);
     // What the answer means for the box, after everything scripts read before it came.
@@ -385,6 +384,59 @@ QByteArray CalculationJson(const TStressEngine &engine, const TCalcFlowResult &r
     }
     w.endObject();
     return w.text();
+}
+
+QString TakenOption(const QList<QPair<QString, QString>> &taken, const QString &name, bool &given)
+{
+    given = false;
+    QString value;
+    for (const auto &[option, v] : taken)
+        if (option == name) {
+            value = v;
+            given = true;
+        }
+    return value;
+}
+
+QStringList ReportOptionNames()
+{
+    return {u"--report"_s, u"--time"_s, u"--language"_s, u"--pdf-format"_s};
+}
+
+TReportFormat ReadPdfFormat(const QString &value)
+{
+    const std::optional<TReportFormat> format = ReportFormatFromText(value);
+    if (!format)
+        throw TUsageError(u"--pdf-format: text or picture expected, not \""_s + value + u'"');
+    return *format;
+}
+
+TReportFormat SessionReportFormat(const TCliSession &session, const TCliReportOptions &options)
+{
+    return options.Format.value_or(session.Interface.ReportFormat);
+}
+
+TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken)
+{
+    TCliReportOptions o;
+    bool given = false;
+    o.File = TakenOption(taken, u"--report"_s, given);
+    if (given && o.File.isEmpty())
+        throw TUsageError(u"--report needs a file name"_s);
+    o.Language = TakenOption(taken, u"--language"_s, o.HasLanguage);
+    const QString format = TakenOption(taken, u"--pdf-format"_s, given);
+    if (given)
+        o.Format = ReadPdfFormat(format);
+    const QString time = TakenOption(taken, u"--time"_s, given);
+    if (given) {
+        o.Time = QDateTime::fromString(time, Qt::ISODateWithMs);
+        if (!o.Time.isValid())
+            throw TUsageError(u"--time: a local time such as 2025-01-31T14:25:00 is expected, not \""_s + time + u'"');
+        // A time with a zone or an offset is shown as the local time it stands for.
+        if (o.Time.timeSpec() != Qt::LocalTime)
+            o.Time = o.Time.toLocalTime();
+    }
+    return o;
 }
 
 int RunCalculationCommand(const QStringList &arguments, bool series)
@@ -422,19 +474,19 @@ int RunCalculationCommand(const QStringList &arguments, bool series)
         SetLanguage(report.HasLanguage ? report.Language : session.Interface.Language);
         const TReportFormat format = SessionReportFormat(session, report);
         TCalcFlowResult result;
-        TReportDocument document;
+        TSessionReportSaver saveReport;
         try {
             if (series)
                 SetRandSeed(seed);
             result = RunCalculationFlow(session.Engine, session.FlowOptions(series));
             if (!report.File.isEmpty())
-                document = SessionReport(session, result, series, report.Time, format);
+                saveReport = PrepareSessionReport(session, result, series, report.Time, format);
         } catch (const EStressError &e) {
             return PrintFailure(CalculationFailurePrefix(series) + e.message());
         }
         QString reportPath;
         if (!report.File.isEmpty()) {
-            SaveReport(document, report.File, format);
+            saveReport(report.File);
             reportPath = QFileInfo(report.File).absoluteFilePath();
         }
         PrintJson(CalculationJson(session.Engine, result, series, reportPath));

@@ -2,7 +2,7 @@
 
 #include "StressCalcFlow.h"
 #include "StressModel.h"
-#include "StressReport.h"
+#include "StressReportFormat.h"
 #include "StressSettings.h"
 
 #include <QDateTime>
@@ -108,7 +108,10 @@ QString SlotCaption(const QString &name, const std::function<QString(const QStri
 // The body of calc (series = false) and series: STATE, then the calculation flow.
 int RunCalculationCommand(const QStringList &args, bool series);
 
-// The report options of calc, series and report (CliReport.cpp).
+// The last value of an option that ParseStateOptions took; `given` tells whether it was given.
+QString TakenOption(const QList<QPair<QString, QString>> &taken, const QString &name, bool &given);
+
+// The report options of calc, series and report.
 struct TCliReportOptions
 {
     QString File;          // --report FILE.pdf: write the report there (calc, series)
@@ -122,14 +125,14 @@ struct TCliReportOptions
 QStringList ReportOptionNames();
 // Reads them out of what ParseStateOptions took; a time that is not ISO 8601 is a usage error.
 TCliReportOptions ReadReportOptions(const QList<QPair<QString, QString>> &taken);
-// The report lines of the session's calculation, built exactly as the window builds them.
-QStringList SessionReportLines(const TCliSession &session, const TCalcFlowResult &result, bool series,
-                               const QDateTime &time);
 // The form a report of the session is written in: --pdf-format, else the settings'.
 TReportFormat SessionReportFormat(const TCliSession &session, const TCliReportOptions &options);
-// The report of the session's calculation as the window saves it: its lines, and the drawings
-// when it is written in the text form.
-TReportDocument SessionReport(const TCliSession &session, const TCalcFlowResult &result, bool series,
-                              const QDateTime &time, TReportFormat format);
 // Reads the value of --pdf-format; a usage error names the two forms.
 TReportFormat ReadPdfFormat(const QString &value);
+// The report of the session's calculation as the window saves it (its lines, and the drawings
+// in the text form), built at once, so that a failure is the calculation's, and written by the
+// function returned (CliReport.cpp; only the build of corvane-cli that draws has it, see
+// CliCommands.h).
+using TSessionReportSaver = std::function<void(const QString &file)>;
+TSessionReportSaver PrepareSessionReport(const TCliSession &session, const TCalcFlowResult &result, bool series,
+                                         const QDateTime &time, TReportFormat format);

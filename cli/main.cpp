@@ -1,7 +1,7 @@
 #include "CliCommands.h"
 #include "CliOutput.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -165,19 +165,22 @@ bool needsGui(int argc, char **argv)
     return false;
 }
 
+bool DrawsReports(int argc, char **argv)
+{
+    return needsGui(argc, argv) || (argc > 1 && QByteArray(argv[1]) == "report");
+}
+
 int main(int argc, char **argv)
 {
+    // Before anything here touches the standard streams (CliCommands.h).
+    if (DrawsReports(argc, argv)) {
+        const int status = HandOverToDrawingBuild(argv);
+        if (status >= 0)
+            return status;
+    }
     if (!PrepareStandardStreams())
         return FinishOutput(0); // no answer can reach anyone: nothing is done
-    std::unique_ptr<QCoreApplication> app;
-    if (needsGui(argc, argv)) {
-        // Reports draw text, which needs a GUI application; no window is ever shown.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    const std::unique_ptr<QCoreApplication> app = CreateCliApplication(argc, argv, needsGui(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("corvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 

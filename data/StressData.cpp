@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include <cerrno>
 #include <unistd.h>
@@ -209,24 +211,49 @@ void TStressData::LoadSeed(TClientDataset &dataset, const QString &baseName, con
         throw fail(QStringLiteral("\"rows\" не является массивом"));
     const QJsonArray rows = rowsValue.toArray();
     const QList<TFieldDef> defs = scratch.FieldDefs();
+    // Members are matched to fields by exact name first, then without case (the first such
+    // member in the object's order). Rows name their members alike: each name is matched once.
+    struct TMemberField
+    {
+        int Field = -1; // none
+        bool Exact = false;
+    };
+    QHash<QString, TMemberField> memberFields;
+    const auto fieldOf = [&](const QString &member) {
+        auto known = memberFields.constFind(member);
+        if (known != memberFields.cend())
+            return *known;
+        TMemberField m;
+        for (qsizetype c = 0; c < defs.size() && m.Field < 0; ++c)
+            if (defs.at(c).Name == member)
+                m = {int(c), true};
+        for (qsizetype c = 0; c < defs.size() && m.Field < 0; ++c)
+            if (member.compare(defs.at(c).Name, Qt::CaseInsensitive) == 0)
+                m = {int(c), false};
+        memberFields.insert(member, m);
+        return m;
+    };
     QList<QList<QVariant>> values;
     values.reserve(rows.size());
+    std::vector<QJsonValue> exact(size_t(defs.size())), loose(size_t(defs.size()));
     for (qsizetype r = 0; r < rows.size(); ++r) {
         if (!rows.at(r).isObject())
             throw fail(QStringLiteral("строка %1 не является объектом").arg(r + 1));
         const QJsonObject row = rows.at(r).toObject();
+        std::fill(exact.begin(), exact.end(), QJsonValue(QJsonValue::Undefined));
+        std::fill(loose.begin(), loose.end(), QJsonValue(QJsonValue::Undefined));
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            const TMemberField m = fieldOf(it.key());
+            if (m.Field < 0)
+                continue;
+            QJsonValue &slot = m.Exact ? exact[size_t(m.Field)] : loose[size_t(m.Field)];
+            if (slot.isUndefined())
+                slot = it.value();
+        }
         QList<QVariant> rowValues(defs.size());
         for (qsizetype c = 0; c < defs.size(); ++c) {
             const TFieldDef &def = defs.at(c);
-            // Members are matched to fields by exact name first, then without case.
-            QJsonValue v = row.value(def.Name);
-            if (v.isUndefined()) {
-                for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-                    if (it.key().compare(def.Name, Qt::CaseInsensitive) == 0) {
-                        v = it.value();
-                        break;
-                    }
-            }
+            const QJsonValue &v = exact[size_t(c)].isUndefined() ? loose[size_t(c)] : exact[size_t(c)];
             if (v.isUndefined() || v.isNull())
                 continue; // null
             auto wrong = [&](const QString &what) {

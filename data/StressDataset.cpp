@@ -130,6 +130,16 @@ bool parseInt32(const QString &text, qint32 &v)
 
 bool validFieldName(const QString &name)
 {
+    // Names of ASCII letters, digits and "_", "-", "." need no pattern (the seeds' are such).
+    const auto plain = [](char16_t c, bool first) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'
+               || (!first && ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-'));
+    };
+    bool allPlain = !name.isEmpty();
+    for (qsizetype i = 0; i < name.size() && allPlain; ++i)
+        allPlain = plain(name.at(i).unicode(), i == 0);
+    if (allPlain)
+        return name != u"xmlns";
     static const QRegularExpression re(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.\\-]*$"));
     // A row attribute named "xmlns" is read back as a namespace declaration: its values
     // would be lost between a save and the next load.
@@ -327,7 +337,7 @@ void TClientDataset::AddFieldDef(const QString &name, TFieldType type, int size)
     if (FFieldDefs.size() >= MaxFieldCount)
         throw EDataError(QStringLiteral("В таблице %1 больше %2 полей").arg(FName).arg(MaxFieldCount));
     for (const TFieldDef &d : std::as_const(FFieldDefs))
-        if (d.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (d.Name.size() == name.size() && d.Name.compare(name, Qt::CaseInsensitive) == 0) // folding keeps the length
             throw EDataError(QStringLiteral("Поле %1 уже есть в таблице %2").arg(name, FName));
     if (size < 0)
         throw EDataError(QStringLiteral("Недопустимый размер поля %1: %2").arg(name).arg(size));
@@ -666,12 +676,48 @@ bool TClientDataset::parseFilter(const QString &expression, TFilterTerm &term)
     term = TFilterTerm();
     if (expression.trimmed().isEmpty())
         return false;
-    static const QRegularExpression re(QStringLiteral("^\\s*([^\\s=]+)\\s*=\\s*(.*?)\\s*$"));
-    const QRegularExpressionMatch m = re.match(expression);
-    const QString literal = m.hasMatch() ? m.captured(2) : QString();
-    if (!m.hasMatch() || literal.isEmpty())
+    // "Field = literal": blanks around both, the literal up to the end. An expression of
+    // printable ASCII, as the program's own are, is split by hand (the same split as the
+    // pattern's); any other takes the pattern.
+    QString field, literal;
+    bool matched = false;
+    bool printable = true;
+    for (const QChar c : expression)
+        printable = printable && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    if (printable) {
+        const qsizetype size = expression.size();
+        qsizetype i = 0;
+        while (i < size && expression.at(i) == u' ')
+            ++i;
+        const qsizetype fieldStart = i;
+        while (i < size && expression.at(i) != u' ' && expression.at(i) != u'=')
+            ++i;
+        const qsizetype fieldEnd = i;
+        while (i < size && expression.at(i) == u' ')
+            ++i;
+        if (fieldEnd > fieldStart && i < size && expression.at(i) == u'=') {
+            ++i;
+            while (i < size && expression.at(i) == u' ')
+                ++i;
+            qsizetype end = size;
+            while (end > i && expression.at(end - 1) == u' ')
+                --end;
+            matched = true;
+            field = expression.mid(fieldStart, fieldEnd - fieldStart);
+            literal = expression.mid(i, end - i);
+        }
+    } else {
+        static const QRegularExpression re(QStringLiteral("^\\s*([^\\s=]+)\\s*=\\s*(.*?)\\s*$"));
+        const QRegularExpressionMatch m = re.match(expression);
+        matched = m.hasMatch();
+        if (matched) {
+            field = m.captured(1);
+            literal = m.captured(2);
+        }
+    }
+    if (!matched || literal.isEmpty())
         throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
-    term.Field = m.captured(1);
+    term.Field = field;
     if (literal.startsWith(u'\'')) {
         if (literal.size() < 2 || !literal.endsWith(u'\''))
             throw EDataError(QStringLiteral("Неверное условие фильтра: ") + expression);
@@ -766,7 +812,11 @@ bool TClientDataset::rowVisible(const TRow &row) const
 
 bool TClientDataset::rowMatches(const TRow &row, const TFilterTerm &term, int options) const
 {
-    const int field = FieldIndex(term.Field);
+    return valueMatches(row, FieldIndex(term.Field), term, options);
+}
+
+bool TClientDataset::valueMatches(const TRow &row, int field, const TFilterTerm &term, int options) const
+{
     if (field < 0)
         return false;
     const QVariant v = storedValue(row, field);
@@ -775,6 +825,8 @@ bool TClientDataset::rowMatches(const TRow &row, const TFilterTerm &term, int op
     const QVariant &lit = term.Literal;
     switch (FFieldDefs.at(field).DataType) {
     case TFieldType::ftBoolean:
+        if (lit.typeId() == QMetaType::Bool && v.typeId() == QMetaType::Bool) // as stored: compared in place
+            return *static_cast<const bool *>(v.constData()) == *static_cast<const bool *>(lit.constData());
         if (lit.typeId() == QMetaType::Bool)
             return v.toBool() == lit.toBool();
         if (lit.typeId() == QMetaType::Double)
@@ -816,8 +868,11 @@ void TClientDataset::rebuildView()
             ? FRows.at(FView.at(FCurrent)).Id
             : 0;
     FView.clear();
+    FView.reserve(FRows.size());
+    const bool filtering = FFiltered && FFilterParsed;
+    const int field = filtering ? FieldIndex(FFilterTerm.Field) : -1; // looked up once for all rows
     for (int i = 0; i < FRows.size(); ++i)
-        if (rowVisible(FRows.at(i)))
+        if (!filtering || valueMatches(FRows.at(i), field, FFilterTerm, FFilterOptions))
             FView.append(i);
     FCurrent = currentId ? viewIndexOfId(currentId) : -1;
     if (FCurrent < 0 && !FView.isEmpty())
@@ -1212,8 +1267,9 @@ void TDatasetView::refresh() const
     if (!FStale && FRevision == FDataset.Revision())
         return;
     FMarks.clear();
+    const int field = FParsed ? FDataset.FieldIndex(FTerm.Field) : -1;
     for (const TClientDataset::TRow &row : FDataset.FRows)
-        if (!FParsed || FDataset.rowMatches(row, FTerm, FOptions))
+        if (!FParsed || FDataset.valueMatches(row, field, FTerm, FOptions))
             FMarks.append(row.Id);
     FRevision = FDataset.Revision();
     FStale = false;

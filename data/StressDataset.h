@@ -279,6 +279,8 @@ private:
     QVariant convertForField(int field, const QVariant &value) const;
     bool rowVisible(const TRow &row) const;
     bool rowMatches(const TRow &row, const TFilterTerm &term, int options) const;
+    // The same for the filter field at index `field` (-1: the table lacks it).
+    bool valueMatches(const TRow &row, int field, const TFilterTerm &term, int options) const;
     // Reads a filter expression; false for an empty one (no condition). EDataError when
     // malformed.
     static bool parseFilter(const QString &expression, TFilterTerm &term);

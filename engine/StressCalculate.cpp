@@ -3,6 +3,7 @@
 #include "StressModel.h"
 #include "StressNumbers.h"
 #include "StressPallet.h"
+#include "StressPapers.h"
 #include "StressValidation.h"
 
 #include <cmath>
@@ -155,6 +156,7 @@ void TStressEngine::Calculate()
 
     // Direct task: check the given box, board and stack.
     statcalc = false;
+    TPaperScope papers(*this);
     const quint8 typepr = quint8(RadioGroup2.ItemIndex);
     const quint8 pr = quint8(RadioGroup3.ItemIndex);
     const qint32 st = ReadInteger(Edit12.Text);

@@ -3,6 +3,7 @@
 #include "StressData.h"
 #include "StressNumbers.h"
 
+#include <array>
 #include <cmath>
 
 double TStressEngine::BlankArea(double L, double W, double H)
@@ -18,6 +19,54 @@ double TStressEngine::BlankArea(double L, double W, double H)
     return area;
 }
 
+namespace {
+
+// Reads of the price table's current row, each field looked up by name once per walk: a
+// field the table lacks raises the lookup's own error where the walk first reads it.
+class TPriceRow
+{
+public:
+    explicit TPriceRow(TClientDataset &prices) : FPrices(prices) { FIndex.fill(kNotLookedUp); }
+
+    void onRow() { FValues = FPrices.CurrentValues(); }
+    // As FieldByName(name).AsString(), the text in place where the row holds it as text.
+    const QString &text(int slot, QStringView name, QString &scratch)
+    {
+        const int i = index(slot, name);
+        if (!FValues)
+            return scratch = QString();
+        if (const QString *inPlace = FPrices.ValueText(*FValues, i))
+            return *inPlace;
+        return scratch = FPrices.ValueAsString(*FValues, i);
+    }
+    bool flag(int slot, QStringView name)
+    {
+        const int i = index(slot, name);
+        return FValues && FPrices.ValueAsBoolean(*FValues, i);
+    }
+    double number(int slot, QStringView name)
+    {
+        const int i = index(slot, name);
+        return FValues ? FPrices.ValueAsFloat(*FValues, i).value_or(0) : 0;
+    }
+
+private:
+    int index(int slot, QStringView name)
+    {
+        int &i = FIndex[slot];
+        if (i == kNotLookedUp)
+            i = FPrices.FieldByName(name).Index();
+        return i;
+    }
+
+    static constexpr int kNotLookedUp = -2;
+    TClientDataset &FPrices;
+    const QList<QVariant> *FValues = nullptr;
+    std::array<int, 6> FIndex;
+};
+
+} // namespace
+
 double TStressEngine::Cost(double km, double l, double b, double h, QChar clr, QChar prf, bool ndprint,
                            bool isbox, const QString &mrkc, double &dst)
 {
@@ -28,16 +77,24 @@ double TStressEngine::Cost(double km, double l, double b, double h, QChar clr, Q
     const QString profile(prf);
     const QString colour(clr);
     TClientDataset &prices = fdm->TBP_GOT;
+    TPriceRow row(prices);
+    QString scratch;
+    QString lastMark, lastGrade; // rows share a few grade texts: normalise each once
+    bool normalised = false;
     for (prices.First(); !prices.Eof(); prices.Next()) {
-        if (prices.FieldByName(u"Profile").AsString() != profile)
+        row.onRow();
+        if (row.text(0, u"Profile", scratch) != profile)
             continue;
-        QString rowGrade;
-        NormalizeGrade(prices.FieldByName(u"Mark").AsString(), rowGrade);
-        if (rowGrade != grade || prices.FieldByName(u"Print").AsBoolean() != ndprint
-            || prices.FieldByName(u"IsBox").AsBoolean() != isbox
-            || prices.FieldByName(u"Color").AsString() != colour)
+        const QString &mark = row.text(1, u"Mark", scratch);
+        if (!normalised || mark != lastMark) {
+            lastMark = mark;
+            NormalizeGrade(mark, lastGrade);
+            normalised = true;
+        }
+        if (lastGrade != grade || row.flag(2, u"Print") != ndprint || row.flag(3, u"IsBox") != isbox
+            || row.text(4, u"Color", scratch) != colour)
             continue;
-        price = prices.FieldByName(u"Price").AsFloat();
+        price = row.number(5, u"Price");
         break;
     }
     if (price == 0)

@@ -2,7 +2,9 @@
 
 #include "StressData.h"
 #include "StressErrors.h"
+#include "StressChain.h"
 #include "StressNumbers.h"
+#include "StressPapers.h"
 #include "StressSpline.h"
 
 #include <QHash>
@@ -10,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -285,13 +286,65 @@ double TStressEngine::PP(qint32 st, quint8 cc, double m, quint8 n)
 
 // ---- Box compression -----------------------------------------------------------------------
 
+namespace {
+
+// x^e as exp(e × ln x), remembered for the last x: a series asks for the same perimeter in
+// every trial and for the same board thickness three times a trial.
+struct TPower
+{
+    double Exponent;
+    double X = 0;
+    double Value = 0;
+    bool Known = false;
+
+    double operator()(double x)
+    {
+        if (!Known || !(x == X)) {
+            Value = std::exp(Exponent * std::log(x));
+            X = x;
+            Known = true;
+        }
+        return Value;
+    }
+};
+
+// Whether two texts are equal, the same storage settling it at once: while one of them holds
+// that storage, neither can change it in place.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
+double McKeeFromEct(double ect, double l, double b, double WCRD)
+{
+    thread_local TPower perimeterPower{0.4924};
+    thread_local TPower thicknessPower{0.5076};
+    const double z = 2 * (l + b);
+    // McKee box compression, N, from ECT in kN/m, perimeter and thickness in mm
+    return ect * 5.87 * perimeterPower(z) * thicknessPower(WCRD);
+}
+
+double BoxPerfFromLab(TStressEngine &engine, double lab, qint32 st, quint8 il, double fg, double hm, double ps,
+                      double oh, double prs)
+{
+    double g = lab;
+    g = g * engine.FlapGap(fg);
+    g = g * engine.humif(hm);
+    g = g * engine.StorTime(st);
+    g = g * engine.PalSpac(ps);
+    g = g * engine.ilock(il);
+    g = g * engine.overhang(oh);
+    if (g < 0)
+        g = 0;
+    return g + prs;
+}
+
 double TStressEngine::McKee(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double k,
                             double WCRD)
 {
-    const double ect = ECT(pr, st, cc, m, n, l, b, k);
-    const double z = 2 * (l + b);
-    // McKee box compression, N, from ECT in kN/m, perimeter and thickness in mm
-    return ect * 5.87 * std::exp(0.4924 * std::log(z)) * std::exp(0.5076 * std::log(WCRD));
+    return McKeeFromEct(ECT(pr, st, cc, m, n, l, b, k), l, b, WCRD);
 }
 
 double TStressEngine::LabComp(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double h,
@@ -308,16 +361,8 @@ double TStressEngine::BoxPerf(quint8 pr, qint32 st, quint8 cc, double m, quint8 
                               double k, double WCRD, QChar asH, QChar kind, quint8 typepr, quint8 il, double fg,
                               double hm, double ps, double oh, double prs)
 {
-    double g = LabComp(pr, st, cc, m, n, l, b, h, k, WCRD, asH, kind, typepr);
-    g = g * FlapGap(fg);
-    g = g * humif(hm);
-    g = g * StorTime(st);
-    g = g * PalSpac(ps);
-    g = g * ilock(il);
-    g = g * overhang(oh);
-    if (g < 0)
-        g = 0;
-    return g + prs;
+    const double lab = LabComp(pr, st, cc, m, n, l, b, h, k, WCRD, asH, kind, typepr);
+    return BoxPerfFromLab(*this, lab, st, il, fg, hm, ps, oh, prs);
 }
 
 // ---- Required strength and inverse sizing ------------------------------------------------------
@@ -395,215 +440,6 @@ double TStressEngine::FluteTakeUp(const QString &pr)
 
 namespace {
 
-enum class TLayerType { Other, Fluting, Liner };
-
-// The catalogue fields a walk reads.
-enum TPaperField { pfSel, pfTypeRaw, pfRCT, pfRCTvar, pfWgtUnit, pfWUvar, pfKGof, pfSCT, pfSCTVar, pfProf, pfCount };
-
-TLayerType layerTypeOf(const QString &type)
-{
-    static constexpr QStringView fluting = u"Бумага для гофрирования";
-    static constexpr QStringView flutingLower = u"бумага для гофрирования";
-    static constexpr QStringView liner = u"Картон для плоских слоев";
-    static constexpr QStringView linerLower = u"картон для плоских слоев";
-    // The catalogue's own spellings match exactly; other letter cases take the full comparison.
-    if (type == flutingLower || type == fluting)
-        return TLayerType::Fluting;
-    if (type == linerLower || type == liner)
-        return TLayerType::Liner;
-    if (type.compare(fluting, Qt::CaseInsensitive) == 0)
-        return TLayerType::Fluting;
-    if (type.compare(liner, Qt::CaseInsensitive) == 0)
-        return TLayerType::Liner;
-    return TLayerType::Other;
-}
-
-// What the walks have read of one catalogue row, kept from walk to walk (a series walks the
-// papers five times per trial). The copy of the row's value list shares its storage, and
-// while it is shared the dataset cannot change it in place (a write copies it first): a row
-// whose values sit in the same storage holds the same values. Each value is kept with the
-// field position it was read from.
-struct TPaperRowMemo
-{
-    enum TState : qint8 { Unread, Number, Null, True, False };
-
-    explicit TPaperRowMemo(const QList<QVariant> &values) : Values(values)
-    {
-        Index.fill(-1);
-        State.fill(Unread);
-    }
-
-    QList<QVariant> Values;
-    std::array<int, pfCount> Index;
-    std::array<TState, pfCount> State;
-    std::array<double, pfCount> Value{};
-    int LayerIndex = -1;
-    TLayerType Layer = TLayerType::Other;
-};
-
-// Reads of the paper rows during a walk, by field position. Positions are looked up by name
-// once for each list of field definitions (kept like the rows above: the same storage holds
-// the same definitions); a field the table lacks raises the dataset's own error when the
-// walk first reads it, as a lookup by name would. Values are read as the field handles read
-// them, and each at the moment the walk asks for it, so that failures come where they did.
-class TPaperWalk
-{
-public:
-    explicit TPaperWalk(TClientDataset &raw) : FRaw(raw) { FIndex.fill(kNotLookedUp); }
-
-    // To be called on every row the walk stands on, before reading it.
-    void onRow()
-    {
-        FRow = FRaw.CurrentValues();
-        FMemo = FRow ? &memoOf(*FRow) : nullptr;
-    }
-
-    // The number of a field; nullptr when the field is null.
-    const double *number(TPaperField field)
-    {
-        const int i = index(field);
-        if (!FMemo)
-            return nullptr;
-        if (FMemo->Index[field] != i || FMemo->State[field] == TPaperRowMemo::Unread) {
-            const std::optional<double> value = FRaw.ValueAsFloat(*FRow, i);
-            FMemo->Index[field] = i;
-            FMemo->State[field] = value ? TPaperRowMemo::Number : TPaperRowMemo::Null;
-            FMemo->Value[field] = value.value_or(0);
-        }
-        return FMemo->State[field] == TPaperRowMemo::Null ? nullptr : &FMemo->Value[field];
-    }
-    bool flag(TPaperField field)
-    {
-        const int i = index(field);
-        if (!FMemo)
-            return false;
-        if (FMemo->Index[field] != i || FMemo->State[field] == TPaperRowMemo::Unread) {
-            const bool value = FRaw.ValueAsBoolean(*FRow, i);
-            FMemo->Index[field] = i;
-            FMemo->State[field] = value ? TPaperRowMemo::True : TPaperRowMemo::False;
-        }
-        return FMemo->State[field] == TPaperRowMemo::True;
-    }
-    // The text of a field; `scratch` holds it when it is not held as text.
-    const QString &text(TPaperField field, QString &scratch)
-    {
-        const int i = index(field);
-        if (FRow) {
-            if (const QString *inPlace = FRaw.ValueText(*FRow, i))
-                return *inPlace;
-            scratch = FRaw.ValueAsString(*FRow, i);
-        }
-        return scratch;
-    }
-    TLayerType layer()
-    {
-        const int i = index(pfTypeRaw);
-        if (FMemo && FMemo->LayerIndex == i)
-            return FMemo->Layer;
-        QString scratch;
-        const TLayerType type = layerTypeOf(text(pfTypeRaw, scratch));
-        if (FMemo) {
-            FMemo->LayerIndex = i;
-            FMemo->Layer = type;
-        }
-        return type;
-    }
-    const QString &fieldName(TPaperField field) { return FRaw.FieldDefs().at(index(field)).Name; }
-
-private:
-    int index(TPaperField field)
-    {
-        int &i = FIndex[field];
-        if (i == kNotLookedUp)
-            i = lookUp(field);
-        return i;
-    }
-
-    Q_NEVER_INLINE int lookUp(TPaperField field)
-    {
-        static constexpr QStringView names[pfCount] = {u"Sel",   u"TypeRaw", u"RCT", u"RCTvar", u"WgtUnit",
-                                                       u"WUvar", u"KGof",    u"SCT", u"SCTVar", u"Prof"};
-        struct TKnownFields
-        {
-            QList<TFieldDef> Defs; // shares the storage of the definitions the positions are of
-            std::array<int, pfCount> Index;
-        };
-        thread_local TKnownFields known = [] {
-            TKnownFields k;
-            k.Index.fill(kNotLookedUp);
-            return k;
-        }();
-        const QList<TFieldDef> &defs = FRaw.FieldDefs();
-        if (defs.constData() != known.Defs.constData() || defs.size() != known.Defs.size()) {
-            known.Defs = defs;
-            known.Index.fill(kNotLookedUp);
-        }
-        if (known.Index[field] == kNotLookedUp) {
-            const int found = FRaw.FieldIndex(names[field]);
-            if (found < 0)
-                FRaw.FieldByName(names[field]); // raises
-            known.Index[field] = found;
-        }
-        return known.Index[field];
-    }
-
-    // The memo of a row; rows come in the same order walk after walk, so the one after the
-    // last row met is tried first.
-    Q_NEVER_INLINE static TPaperRowMemo &memoOf(const QList<QVariant> &values)
-    {
-        thread_local std::vector<TPaperRowMemo> memos;
-        thread_local size_t next = 0;
-        const auto same = [&values](const TPaperRowMemo &m) {
-            return m.Values.constData() == values.constData() && m.Values.size() == values.size();
-        };
-        size_t found = memos.size();
-        if (next < memos.size() && same(memos[next]))
-            found = next;
-        else
-            for (size_t k = 0; k < memos.size(); ++k)
-                if (same(memos[k])) {
-                    found = k;
-                    break;
-                }
-        if (found == memos.size()) {
-            if (memos.size() >= kMemoLimit)
-                memos.clear(); // rows of earlier tables or earlier edits
-            found = memos.size();
-            memos.emplace_back(values);
-        }
-        next = found + 1;
-        return memos[found];
-    }
-
-    static constexpr int kNotLookedUp = -2;
-    static constexpr size_t kMemoLimit = 256;
-    TClientDataset &FRaw;
-    const QList<QVariant> *FRow = nullptr;
-    TPaperRowMemo *FMemo = nullptr;
-    std::array<int, pfCount> FIndex;
-};
-
-// A number field of the current paper row; an empty field stops the calculation.
-double paperNumber(TPaperWalk &walk, TPaperField field)
-{
-    const double *value = walk.number(field);
-    if (!value)
-        throw EInvalidArgument(QStringLiteral("Для выбранного сырья не задано поле ") + walk.fieldName(field)
-                               + u'.');
-    return *value;
-}
-
-// The paper value as used by the calculation: the catalogue value, or in statistical mode a
-// normal draw around it when its spread is not 0.
-double paperValue(TStressEngine &engine, TPaperWalk &walk, TPaperField mean, TPaperField spread)
-{
-    const double value = paperNumber(walk, mean);
-    if (!engine.statcalc)
-        return value;
-    const double s = paperNumber(walk, spread);
-    return s != 0 ? engine.NormRand(value, s) : value;
-}
-
 // Grids bound to the paper catalogue stay still during a walk, also when it fails.
 class TControlsHold
 {
@@ -621,46 +457,19 @@ private:
 
 double TStressEngine::ECT(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, double l, double b, double k)
 {
-    WCRD = ReadNumber(Edit4.Text);
+    // Edit4 as a number: read again only when its text changed (a series asks four times a trial)
+    if (!FMemo.FluteKnown || !sameText(Edit4.Text, FMemo.FluteText)) {
+        FMemo.FluteHeight = ReadNumber(Edit4.Text);
+        FMemo.FluteText = Edit4.Text;
+        FMemo.FluteKnown = true;
+    }
+    WCRD = FMemo.FluteHeight;
     const qint32 boardType = RadioGroup6.ItemIndex;
     if (CheckBox3.Checked) {
         // From the chosen papers of the catalogue, in table order (the draw order of a series).
-        TClientDataset &raw = fdm->Raw;
-        TPaperWalk walk(raw);
-        double ringSum = 0;   // N
-        double linerMass = 0; // g/m2
-        double result = 0;
-        const double flutingFactor = 1.38 + 0.05 * RadioGroup3.ItemIndex;
-        for (raw.First(); !raw.Eof();) {
-            walk.onRow();
-            if (boardType == 0) {
-                const TLayerType type = walk.layer();
-                if (walk.flag(pfSel) && type != TLayerType::Other) {
-                    const double rct = paperValue(*this, walk, pfRCT, pfRCTvar);
-                    const double mass = paperValue(*this, walk, pfWgtUnit, pfWUvar);
-                    if (type == TLayerType::Fluting)
-                        ringSum += rct * paperNumber(walk, pfKGof) * flutingFactor;
-                    else
-                        ringSum += rct;
-                    if (type == TLayerType::Liner)
-                        linerMass += mass;
-                }
-            } else {
-                const double sct = paperValue(*this, walk, pfSCT, pfSCTVar);
-                // layers before take-up, so that an empty KGof is reported before an unknown profile
-                const double layers = paperNumber(walk, pfKGof);
-                QString scratch;
-                const double takeUp = FluteTakeUp(walk.text(pfProf, scratch));
-                ringSum += sct * layers * takeUp;
-            }
-            raw.Next();
-            // edge crush of the board from the ring-crush (SCT) sum, kN/m
-            if (boardType == 0)
-                result = linerMass > 415 ? 0.00833 * ringSum - 0.0876 : 0.00525 * ringSum + 0.1752;
-            else
-                result = 0.5 * ringSum + 1.6;
-        }
-        return result;
+        if (const TPaperRows *papers = TPaperScope::Papers(*this))
+            return papers->EdgeCrush(*this);
+        return TPaperRows(fdm->Raw).EdgeCrush(*this);
     }
     if (boardType == 0) {
         const double p = PP(st, cc, m, n);
@@ -680,20 +489,8 @@ double TStressEngine::ECT(quint8 pr, qint32 st, quint8 cc, double m, quint8 n, d
 
 double TStressEngine::CTK3()
 {
-    TClientDataset &raw = fdm->Raw;
-    TControlsHold hold(raw);
-    TPaperWalk walk(raw);
-    double sum = 0;
-    const double flutingFactor = 1.38 + 0.05 * RadioGroup3.ItemIndex;
-    for (raw.First(); !raw.Eof(); raw.Next()) {
-        walk.onRow();
-        const TLayerType type = walk.layer();
-        if (!walk.flag(pfSel) || type == TLayerType::Other)
-            continue;
-        const double rct = paperValue(*this, walk, pfRCT, pfRCTvar);
-        const double r = type == TLayerType::Fluting ? flutingFactor : 1.0;
-        // ring crush of this paper times its layers and take-up, N
-        sum += rct * paperNumber(walk, pfKGof) * r;
-    }
-    return sum;
+    TControlsHold hold(fdm->Raw);
+    if (const TPaperRows *papers = TPaperScope::Papers(*this))
+        return papers->RingSum(*this);
+    return TPaperRows(fdm->Raw).RingSum(*this);
 }

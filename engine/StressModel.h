@@ -11,6 +11,7 @@
 #include <memory>
 
 class TStressData;
+class TPaperRows;
 
 // One control's value. Every slot has all five fields; a slot uses the one its control has.
 struct TCalcValue
@@ -20,6 +21,30 @@ struct TCalcValue
     qint32 ItemIndex = -1; // radio groups; -1: no item chosen
     qint32 Position = 0;   // UpDown1, UpDown2, ProgressBar1
     bool Checked = false;  // check boxes
+
+    TCalcValue() = default;
+    TCalcValue(const TCalcValue &) = default;
+    TCalcValue(TCalcValue &&) = default;
+    TCalcValue &operator=(TCalcValue &&) = default;
+    // A text that already shares the other's storage is left alone: putting an engine back to
+    // its starting inputs (a batch does it for every request) then touches only the slots a
+    // request changed.
+    TCalcValue &operator=(const TCalcValue &other)
+    {
+        assignText(Text, other.Text);
+        assignText(Caption, other.Caption);
+        ItemIndex = other.ItemIndex;
+        Position = other.Position;
+        Checked = other.Checked;
+        return *this;
+    }
+
+private:
+    static void assignText(QString &to, const QString &from)
+    {
+        if (to.constData() != from.constData() || to.size() != from.size() || to.isNull() != from.isNull())
+            to = from;
+    }
 };
 
 // Nodes of a spline curve; index 0 is not used, nodes run from 1.
@@ -376,7 +401,25 @@ public:
 
 private:
     void RunStatistics(qint32 Seed, const TGradeStrength *gradeStrength);
+
+    friend class TPaperScope;
+    // What a calculation or a series keeps between the operations it calls: the selected
+    // papers (StressPapers.h) and the board thickness last read from Edit4. A copy of the
+    // engine starts without it.
+    struct TMemo
+    {
+        TMemo() = default;
+        TMemo(const TMemo &) {}
+        TMemo &operator=(const TMemo &) { return *this; }
+        bool PapersActive = false;
+        std::shared_ptr<TPaperRows> Papers;
+        QString FluteText;
+        double FluteHeight = 0;
+        bool FluteKnown = false;
+    };
+
     std::shared_ptr<const TSeriesTrials> FLastTrials;
+    TMemo FMemo;
 };
 
 // The longer side of the box over the shorter, the argument of LBR.

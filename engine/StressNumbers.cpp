@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,10 +15,12 @@
 
 namespace {
 
-// Blanks and control characters, as number and grade text trims them.
+// Blanks and control characters, as number and grade text trims them (the control
+// characters, category Cc, are U+0000..U+001F and U+007F..U+009F).
 bool isBlankOrControl(QChar c)
 {
-    return c.unicode() <= 32 || c.category() == QChar::Other_Control;
+    const char16_t u = c.unicode();
+    return u <= 32 || (u >= 0x7F && u <= 0x9F);
 }
 
 // The bounds of a text without its leading and trailing blanks and control characters.
@@ -129,6 +132,93 @@ double ReadNumber(const QString &text)
     throw EConvertError(QStringLiteral("Введите конечное число: ") + text);
 }
 
+namespace {
+
+// The general format of NumberText from "d.dddddddddddddde±x" (printf's %e form with 14
+// digits after the point), written straight into one string.
+QString generalFromScientific(const char *text, const char *end)
+{
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    char digits[24];
+    int count = 0;
+    const char *p = text;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.' && count < int(sizeof digits))
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    char out[64];
+    int n = 0;
+    const auto put = [&](char c) { out[n++] = c; };
+    if (negative)
+        put('-');
+    if (exponent >= -5 && exponent < 15) {
+        // Plain notation: magnitude at least 0.00001 and at most 15 integer digits.
+        if (exponent < 0) {
+            put('0');
+            put('.');
+            for (int i = 0; i < -exponent - 1; ++i)
+                put('0');
+            for (int i = 0; i < count; ++i)
+                put(digits[i]);
+        } else if (count <= exponent + 1) {
+            for (int i = 0; i < count; ++i)
+                put(digits[i]);
+            for (int i = count; i < exponent + 1; ++i)
+                put('0');
+        } else {
+            for (int i = 0; i < count; ++i) {
+                if (i == exponent + 1)
+                    put('.');
+                put(digits[i]);
+            }
+        }
+    } else {
+        put(digits[0]);
+        if (count > 1) {
+            put('.');
+            for (int i = 1; i < count; ++i)
+                put(digits[i]);
+        }
+        put('E');
+        n = int(std::to_chars(out + n, out + sizeof out, exponent).ptr - out);
+    }
+    return QString::fromLatin1(out, n);
+}
+
+// A number of millionths (below 10^15 in magnitude) as plain decimal text without trailing
+// zeros.
+QString decimalText(qint64 millionths)
+{
+    char out[32];
+    int n = 0;
+    if (millionths < 0) {
+        out[n++] = '-';
+        millionths = -millionths;
+    }
+    n = int(std::to_chars(out + n, out + sizeof out, millionths / 1000000).ptr - out);
+    int fraction = int(millionths % 1000000);
+    if (fraction != 0) {
+        out[n++] = '.';
+        char digits[6];
+        for (int i = 5; i >= 0; --i, fraction /= 10)
+            digits[i] = char('0' + fraction % 10);
+        int last = 5;
+        while (digits[last] == '0')
+            --last;
+        for (int i = 0; i <= last; ++i)
+            out[n++] = digits[i];
+    }
+    return QString::fromLatin1(out, n);
+}
+
+} // namespace
+
 QString NumberText(long double value)
 {
     if (std::isnan(value))
@@ -138,39 +228,35 @@ QString NumberText(long double value)
     if (value == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits, correctly rounded from the extended value: d.dddddddddddddde±x
+    // 15 significant digits, correctly rounded (halves to even) from the exact value. A value
+    // that a double holds exactly, as nearly every one is, takes the shortest way there;
+    // to_chars and printf agree digit for digit on it.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14Le", value);
-    const QString formatted = QString::fromLatin1(buffer);
-    const qsizetype ePos = formatted.indexOf(u'e');
-    QString mantissa = formatted.left(ePos);
-    const int exponent = formatted.mid(ePos + 1).toInt();
-
-    const bool negative = mantissa.startsWith(u'-');
-    if (negative)
-        mantissa.remove(0, 1);
-    QString digits = mantissa;
-    digits.remove(u'.');
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
-
-    QString result;
-    if (exponent >= -5 && exponent < 15) {
-        // Plain notation: magnitude at least 0.00001 and at most 15 integer digits.
-        if (exponent < 0) {
-            result = QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
-        } else if (digits.size() <= exponent + 1) {
-            result = digits + QString(exponent + 1 - digits.size(), u'0');
-        } else {
-            result = digits.left(exponent + 1) + u'.' + digits.mid(exponent + 1);
+    const double narrow = static_cast<double>(value);
+    if (static_cast<long double>(narrow) == value) {
+        // A value of at most six decimals held as the double nearest to them, as a rounded
+        // result mostly is: those decimals are its 15 digits.
+        if (std::abs(narrow) >= 0.00001 && std::abs(narrow) < 1e9) {
+            const double millionths = std::nearbyint(narrow * 1e6);
+            if (millionths / 1e6 == narrow)
+                return decimalText(qint64(millionths));
         }
-    } else {
-        result = digits.left(1);
-        if (digits.size() > 1)
-            result += u'.' + digits.mid(1);
-        result += u'E' + QString::number(exponent);
+        // The shortest digits that read back as the same double, when there are at most 15 of
+        // them and the double is normal, are those 15 digits: no other decimal of 15 digits
+        // lies as close (their spacing is wider than the double's).
+        if (std::abs(narrow) >= DBL_MIN) {
+            const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific);
+            int digits = 0;
+            for (const char *p = buffer; p < shortest.ptr && *p != 'e'; ++p)
+                digits += *p >= '0' && *p <= '9';
+            if (digits <= 15)
+                return generalFromScientific(buffer, shortest.ptr);
+        }
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific, 14);
+        return generalFromScientific(buffer, written.ptr);
     }
-    return negative ? u'-' + result : result;
+    const int length = std::snprintf(buffer, sizeof buffer, "%.14Le", value);
+    return generalFromScientific(buffer, buffer + length);
 }
 
 void NormalizeGrade(const QString &text, QString &result)

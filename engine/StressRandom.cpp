@@ -40,17 +40,35 @@ double Random()
     return nextUniform();
 }
 
+namespace {
+
+// One pair of the polar method: u, v uniform in (-1, 1) and s = u² + v², accepted when s lies
+// in (0, 1).
+inline bool drawPair(double &u, double &s)
+{
+    u = 2 * nextUniform() - 1;
+    const double v = 2 * nextUniform() - 1;
+    s = u * u + v * v;
+    return s < 1 && s > 0;
+}
+
+} // namespace
+
+void SkipNormalDraw()
+{
+    double u;
+    double s;
+    while (!drawPair(u, s)) {
+    }
+}
+
 // Normal draw by the polar method; the second value of each pair is dropped, so every
 // accepted pair costs exactly two uniform draws.
 double TStressEngine::NormRand(double Mx, double S)
 {
     double u;
-    double v;
     double s;
-    do {
-        u = 2 * nextUniform() - 1;
-        v = 2 * nextUniform() - 1;
-        s = u * u + v * v;
-    } while (s >= 1 || s <= 0);
+    while (!drawPair(u, s)) {
+    }
     return Mx + S * u * std::sqrt(-2 * std::log(s) / s);
 }

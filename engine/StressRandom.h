@@ -14,3 +14,6 @@ qint32 RandSeed();
 void SetRandSeed(qint32 seed);
 // Uniform draw in [0, 1): advances the state and returns it times 2^-32.
 double Random();
+// Advances the state exactly as TStressEngine::NormRand does, for a draw whose value is not
+// used: the same pairs until one is accepted, without the logarithm.
+void SkipNormalDraw();

@@ -1,13 +1,17 @@
+#include "StressChain.h"
 #include "StressCpu.h"
 #include "StressErrors.h"
 #include "StressModel.h"
 #include "StressNumbers.h"
 #include "StressPallet.h"
+#include "StressPapers.h"
 #include "StressRandom.h"
 #include "StressValidation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -28,18 +32,46 @@ double TStressEngine::Q_alpha(const TStatArray &dta, quint16 n, double alpha)
         const double m = (a + b) / 2;
         return std::isfinite(m) ? m : a / 2 + b / 2; // no overflow near the largest doubles
     };
+    // The count of values not above mid, without going over every value each step: a value
+    // not above lo is counted in `below` once lo has passed it, and a value above hi is never
+    // counted again, so only the values between lo and hi are looked at. Each step parts them
+    // into the other half of the buffer, those not above mid from its front and the others
+    // from its back, without a branch on the values.
+    thread_local std::vector<double> buffer; // kept: a series takes seven quantiles
+    buffer.resize(size_t(n) * 2);
+    std::copy(dta.begin(), dta.begin() + n, buffer.begin());
+    double *const halves[2] = {buffer.data(), buffer.data() + n};
+    int current = 0; // the half that holds the values looked at
+    const double *values = halves[0];
+    qsizetype open = n;
+    int below = 0;
     double mid = middle(lo, hi);
     while (std::abs(hi - lo) > 0.01) {
         mid = middle(lo, hi);
         if (!(mid > lo && mid < hi))
             break;
-        int c = 0;
-        for (int i = 0; i < n; ++i)
-            c += dta[i] <= mid;
-        if (double(c) / n >= alpha)
+        double *const parted = halves[1 - current];
+        qsizetype notAbove = 0, above = 0;
+        for (qsizetype i = 0; i < open; ++i) {
+            const double v = values[i];
+            const bool low = v <= mid;
+            parted[notAbove] = v;
+            parted[open - 1 - above] = v;
+            notAbove += low;
+            above += !low;
+        }
+        const int c = below + int(notAbove);
+        current = 1 - current;
+        if (double(c) / n >= alpha) {
             hi = mid;
-        else
+            values = parted;
+            open = notAbove;
+        } else {
             lo = mid;
+            below = c;
+            values = parted + notAbove;
+            open = above;
+        }
     }
     return mid;
 }
@@ -139,6 +171,13 @@ void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *gradeStreng
     const TDrawn overhangArea = drawnInput(Edit9, Edit20);
     const TDrawn boxGap = drawnInput(Edit11, Edit21);
     const auto draw = [this](const TDrawn &d) { return d.drawn ? NormRand(d.mean, d.spread) : d.mean; };
+    // A drawn input that this series never uses only advances the generator.
+    const auto drawIf = [&draw](const TDrawn &d, bool used) {
+        if (used || !d.drawn)
+            return draw(d);
+        SkipNormalDraw();
+        return d.mean;
+    };
 
     // Allocated once per series and kept, when the series completes, for a look at the spread.
     const auto kept = std::make_shared<TSeriesTrials>();
@@ -151,64 +190,91 @@ void TStressEngine::RunStatistics(qint32 Seed, const TGradeStrength *gradeStreng
            sLab = TSeriesTrials::sLab, sBox = TSeriesTrials::sBox, sCTK = TSeriesTrials::sCTK,
            sCTK2 = TSeriesTrials::sCTK2, sCTK3 = TSeriesTrials::sCTK3 };
 
+    // The factors of LabComp depend on no drawn input.
+    const double form = FF(L, W, H, asH);
+    const double ratio = LBR(SideRatio(L, W));
+    const double print = prinfact(kind, typepr);
+    // ECT from the load is a function of the trial's inputs, so McKee, LabComp and BoxPerf of one
+    // trial see the same value; from the papers every evaluation draws them anew.
+    const auto labFrom = [&](double mckee) { return form * mckee * ratio * print; };
+    TPaperScope papers(*this);
+
     qint32 st = 0;
     double hm = 0, fg = 0, ps = 0, oh = 0;
     quint8 cc = 0;
-    for (qint32 i = 1; i <= trials; ++i) {
-        const qint32 progress = qint32(std::nearbyint(double(i) / trials * 100));
-        ProgressBar1.Position = progress;
-        if ((i % 100 == 0 || i == trials) && OnProgress)
-            OnProgress(progress);
+    // The progress of trial i. ProgressBar1 holds that of the trial at hand whenever anyone can
+    // look: when it is told (every 100 trials and at the last), and when a trial fails.
+    const auto progressOf = [trials](qint32 i) { return qint32(std::nearbyint(double(i) / trials * 100)); };
+    qint32 i = 1;
+    try {
+        for (; i <= trials; ++i) {
+            if (i % 100 == 0 || i == trials) {
+                ProgressBar1.Position = progressOf(i);
+                if (OnProgress)
+                    OnProgress(ProgressBar1.Position);
+            }
 
-        st = storageDrawn ? qint32(std::nearbyint(NormRand(storageMean, storageSpread))) : storageFixed;
-        hm = draw(humidity);
-        const double productMass = draw(mass);
-        const qint64 c = layersDrawn
-                             ? qint64(std::nearbyint(double(column) + (Random() - 0.5) * layersSpread))
-                             : column;
-        if (c < 1 || c * p > 255)
-            throw EInvalidArgument(trialFailure(i, u"число слоёв вне диапазона Byte исходной модели. Выборка не заменялась."_s));
-        double rows = 0;
-        const qint64 perPallet = PalletCounter.Count(PalletL, PalletB, double(c) * H, L, W, H, rows);
-        // the pallets above spread their mass over the boxes of one pallet, kg per box
-        const double m = productMass + palletMass / double(perPallet) * (double(p) - 1);
+            st = storageDrawn ? qint32(std::nearbyint(NormRand(storageMean, storageSpread))) : storageFixed;
+            hm = draw(humidity);
+            const double productMass = draw(mass);
+            const qint64 c = layersDrawn
+                                 ? qint64(std::nearbyint(double(column) + (Random() - 0.5) * layersSpread))
+                                 : column;
+            if (c < 1 || c * p > 255)
+                throw EInvalidArgument(trialFailure(i, u"число слоёв вне диапазона Byte исходной модели. Выборка не заменялась."_s));
+            double rows = 0;
+            const qint64 perPallet = PalletCounter.Count(PalletL, PalletB, double(c) * H, L, W, H, rows);
+            // the pallets above spread their mass over the boxes of one pallet, kg per box
+            const double m = productMass + palletMass / double(perPallet) * (double(p) - 1);
 
-        const double wcrd = draw(flute);
-        const double k = draw(ectMargin);
-        const double x14 = draw(ectLimit);
-        const double k2 = draw(processMargin);
-        const double prs = draw(capacity);
-        fg = draw(flapGap);
-        oh = draw(overhangArea);
-        ps = draw(boxGap);
+            const double wcrd = draw(flute);
+            // the margins and the lower ECT limit reach CTK and CTK2 only, and ECT from the load
+            const double k = drawIf(ectMargin, !composition);
+            const double x14 = drawIf(ectLimit, !composition);
+            const double k2 = drawIf(processMargin, !composition && pr == 1);
+            const double prs = draw(capacity);
+            fg = draw(flapGap);
+            oh = draw(overhangArea);
+            ps = draw(boxGap);
 
-        const quint8 n = quint8(c * p);
-        if (n == 0 || wcrd <= 0 || oh < 0)
-            throw EInvalidArgument(trialFailure(i, u"случайная выборка вызывает недопустимый корень/логарифм или деление на ноль. Скорректируйте среднее/СКО; выборка не заменялась."_s));
-        cc = (hm > 75 || CheckBox2.Checked) ? 2 : CheckBox1.Checked ? 1 : 0;
+            const quint8 n = quint8(c * p);
+            if (n == 0 || wcrd <= 0 || oh < 0)
+                throw EInvalidArgument(trialFailure(i, u"случайная выборка вызывает недопустимый корень/логарифм или деление на ноль. Скорректируйте среднее/СКО; выборка не заменялась."_s));
+            cc = (hm > 75 || CheckBox2.Checked) ? 2 : CheckBox1.Checked ? 1 : 0;
 
-        const int t = i - 1;
-        kept->StackCount[t] = n;
-        s[sPP][t] = PP(st, cc, m, n);
-        if (gradeStrength) {
-            const TGradeBox box =
-                GradeBoxOf(*gradeStrength, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
-            s[sECT][t] = box.ECT;
-            s[sMcKee][t] = box.McKee;
-            s[sLab][t] = box.Lab;
-            s[sBox][t] = box.Box;
-        } else {
-            s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
-            s[sMcKee][t] = McKee(pr, st, cc, m, n, L, W, k, wcrd);
-            s[sLab][t] = LabComp(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr);
-            s[sBox][t] = BoxPerf(pr, st, cc, m, n, L, W, H, k, wcrd, asH, kind, typepr, il, fg, hm, ps, oh, prs);
+            const int t = i - 1;
+            kept->StackCount[t] = n;
+            s[sPP][t] = PP(st, cc, m, n);
+            if (gradeStrength) {
+                const TGradeBox box =
+                    GradeBoxOf(*gradeStrength, L, W, H, wcrd, asH, kind, typepr, il, fg, hm, st, ps, oh, cc, prs);
+                s[sECT][t] = box.ECT;
+                s[sMcKee][t] = box.McKee;
+                s[sLab][t] = box.Lab;
+                s[sBox][t] = box.Box;
+            } else if (composition) {
+                s[sECT][t] = ECT(pr, st, cc, m, n, L, W, k);
+                s[sMcKee][t] = McKeeFromEct(ECT(pr, st, cc, m, n, L, W, k), L, W, wcrd);
+                s[sLab][t] = labFrom(McKeeFromEct(ECT(pr, st, cc, m, n, L, W, k), L, W, wcrd));
+                const double lab = labFrom(McKeeFromEct(ECT(pr, st, cc, m, n, L, W, k), L, W, wcrd));
+                s[sBox][t] = BoxPerfFromLab(*this, lab, st, il, fg, hm, ps, oh, prs);
+            } else {
+                const double ect = ECT(pr, st, cc, m, n, L, W, k);
+                s[sECT][t] = ect;
+                s[sMcKee][t] = McKeeFromEct(ect, L, W, wcrd);
+                s[sLab][t] = labFrom(s[sMcKee][t]);
+                s[sBox][t] = BoxPerfFromLab(*this, s[sLab][t], st, il, fg, hm, ps, oh, prs);
+            }
+            if (composition) {
+                s[sCTK3][t] = CTK3();
+            } else {
+                s[sCTK][t] = CTK(x14);
+                s[sCTK2][t] = CTK2(s[sPP][t], L, W, k, k2, pr);
+            }
         }
-        if (composition) {
-            s[sCTK3][t] = CTK3();
-        } else {
-            s[sCTK][t] = CTK(x14);
-            s[sCTK2][t] = CTK2(s[sPP][t], L, W, k, k2, pr);
-        }
+    } catch (...) {
+        ProgressBar1.Position = progressOf(i);
+        throw;
     }
 
     LastFactors = FactorsOf(L, W, H, asH, kind, typepr, fg, hm, st, ps, il, oh, cc);

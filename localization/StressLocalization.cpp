@@ -127,8 +127,11 @@ void SetLanguage(const QString &code)
     QString chosen = knownCode(code);
     if (chosen.isEmpty())
         chosen = u"ru"_s;
-    // The Russian table is loaded like the others but never consulted.
-    SetLanguageTable(chosen, tableBytes(chosen));
+    // The Russian table is never consulted (the program's texts are Russian): not read in.
+    if (chosen == u"ru" && QFile::exists(resourcePath(chosen)))
+        SetLanguageTable(chosen, QByteArray());
+    else
+        SetLanguageTable(chosen, tableBytes(chosen));
 }
 
 void SetLanguageTable(const QString &code, const QByteArray &utf8)

@@ -348,6 +348,28 @@ TEST_F(CliDutyTest, BatchAnswersEveryLineInOrder)
     EXPECT_EQ(out, u"{\"ok\":false,\"error\":\"Ошибка входного JSON: JSON не в кодировке UTF-8.\"}\n"_s.toUtf8());
 }
 
+TEST_F(CliDutyTest, ManyRequestsAnswerAsOneAtATime)
+{
+    // Enough lines for the batch to answer on every processor: the answers keep the order of
+    // the lines, each exactly as calc gives it, failed ones among them.
+    const QByteArray requests[] = {boxRequest(400), boxRequest(450, R"(, "corvane": {"netMassKg": 9})"), "{oops"};
+    QList<QByteArray> expected;
+    for (const QByteArray &request : requests) {
+        auto [status, out, err] = run({u"calc"_s, u"--userdata"_s, userDir.path(), u"--request"_s, QString::fromUtf8(request)});
+        expected << (request.startsWith("{o") ? u"{\"ok\":false,\"error\":\"Ошибка входного JSON: Ожидается корректный объект JSON.\"}"_s.toUtf8()
+                                              : out.trimmed());
+    }
+    QByteArray input;
+    for (int i = 0; i < 600; ++i)
+        input += requests[(i * 7) % 3] + '\n';
+    auto [status, out, err] = run({u"batch"_s, u"--userdata"_s, userDir.path()}, input);
+    EXPECT_EQ(status, 1) << err.toStdString();
+    const QList<QByteArray> lines = out.split('\n');
+    ASSERT_EQ(lines.size(), 601);
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(lines.at(i), expected.at((i * 7) % 3)) << "line " << i;
+}
+
 // A request with "chooseGrade" gets the board choice of its box besides the calc answer; its
 // own margin wins over --margin, and a choice that cannot be made fails the request.
 TEST_F(CliDutyTest, BatchChoosesTheBoardOnRequest)

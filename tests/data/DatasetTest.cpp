@@ -337,6 +337,27 @@ TEST(Dataset, BadFilters)
     EXPECT_EQ(ds.RecordCount(), 4);
 }
 
+// Blanks around the field and the literal, a literal with "=" in it, and the same with a tab
+// (read by the general pattern rather than the quick split of plain expressions).
+TEST(Dataset, FilterSpellings)
+{
+    TClientDataset ds;
+    makePapers(ds);
+    ds.SetFiltered(true);
+    // clang-format off
+    const struct { const char16_t *expression; int rows; } cases[] = {
+        {u"Sel=True", 2},          {u"  Sel   =   True  ", 2}, {u"Sel\t= True", 2},
+        {u"ID = 31", 1},           {u"TypeRaw = 'a=b'", 0},     {u"TypeRaw = 'a = b '", 0},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        ds.SetFilter(QString::fromUtf16(c.expression));
+        EXPECT_EQ(ds.RecordCount(), c.rows) << QString::fromUtf16(c.expression).toStdString();
+    }
+    for (const char16_t *bad : {u" = True", u"Sel x = True", u"Sel =   ", u"Sel\t=\t"})
+        EXPECT_THROW(ds.SetFilter(QString::fromUtf16(bad)), EDataError) << QString::fromUtf16(bad).toStdString();
+}
+
 TEST(Dataset, ObserversAndDisabledControls)
 {
     TClientDataset ds;

@@ -97,6 +97,12 @@ TEST(NumberText, ScientificNotation)
     // Rounding to 15 digits can carry into a sixteenth integer digit.
     EXPECT_EQ(NumberText(999999999999999.9), QStringLiteral("1E15"));
     EXPECT_EQ(NumberText(DBL_MIN), QStringLiteral("2.2250738585072E-308"));
+    // An exact half in the sixteenth digit goes to the even neighbour.
+    EXPECT_EQ(NumberText(1234567890123455.0), QStringLiteral("1.23456789012346E15"));
+    EXPECT_EQ(NumberText(1234567890123445.0), QStringLiteral("1.23456789012344E15"));
+    // A value no double holds is rounded from its own extended digits.
+    EXPECT_EQ(NumberText(1.0L + 0x1p-60L), QStringLiteral("1"));
+    EXPECT_EQ(NumberText(-1e-4000L), QStringLiteral("-1E-4000"));
 }
 
 TEST(NumberText, NotFinite)

@@ -222,4 +222,33 @@ TEST_F(StatisticsTest, CompositionTrialDrawsThePapersWalkByWalk)
     EXPECT_EQ(e.LastRings, rings);
 }
 
+TEST_F(StatisticsTest, AWalkStopsAtAnEmptyFieldWithTheDrawsBeforeIt)
+{
+    // The papers are read once per series and every walk replays them; an empty RCT of the
+    // third paper stops the first walk there, after the draws of the papers before it.
+    t.SetPaper(30, u"RCT", 200.0);
+    t.SetPaper(30, u"RCTvar", 20.0);
+    t.SetPaper(30, u"WUvar", 5.0);
+    t.SetPaper(79, u"RCT", 150.0);
+    t.SetPaper(79, u"RCTvar", 10.0);
+    t.SetPaper(123, u"RCT", QVariant());
+    t.SelectPapers({30, 79, 123});
+    e.CheckBox3.Checked = true;
+    e.Edit32.Text = u"5"_s;
+
+    SetRandSeed(5);
+    e.NormRand(200, 20);
+    e.NormRand(130, 5);
+    e.NormRand(150, 10);
+    const qint32 after = RandSeed();
+    try {
+        e.Statistics(5);
+        FAIL() << "the empty RCT was not refused";
+    } catch (const EInvalidArgument &error) {
+        EXPECT_EQ(error.message(), u"Для выбранного сырья не задано поле RCT."_s);
+    }
+    EXPECT_EQ(RandSeed(), after);
+    EXPECT_EQ(e.ProgressBar1.Position, 20); // the failing trial's progress, 1 of 5
+}
+
 } // namespace

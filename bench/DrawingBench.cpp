@@ -1,6 +1,7 @@
 // The stack page's share of a click on "Расчёт" (the plan from the engine and its painting at
 // the page's size), the direct calculation flow it rides on for comparison, and the text form
 // of a three-page report with its drawings, in memory and written to a file.
+#include "BenchSupport.h"
 #include "StressCalcFlow.h"
 #include "StressNumbers.h"
 #include "StressRandom.h"
@@ -20,19 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TCalcFlowOptions options(const TStressEngine &e, bool series)
-{
-    TCalcFlowOptions o;
-    o.Series = series;
-    o.PalletLText = NumberText(e.PalletL);
-    o.PalletBText = NumberText(e.PalletB);
-    return o;
-}
-
 void DirectCalculationFlow(benchmark::State &state)
 {
     TTestEngine t;
-    const TCalcFlowOptions o = options(t.Engine, false);
+    const TCalcFlowOptions o = BenchFlowOptions(t.Engine);
     for (auto _ : state)
         benchmark::DoNotOptimize(RunCalculationFlow(t.Engine, o));
 }
@@ -42,7 +34,7 @@ BENCHMARK(DirectCalculationFlow)->Unit(benchmark::kMicrosecond);
 void StackPlan(benchmark::State &state)
 {
     TTestEngine t;
-    const TCalcFlowResult result = RunCalculationFlow(t.Engine, options(t.Engine, false));
+    const TCalcFlowResult result = RunCalculationFlow(t.Engine, BenchFlowOptions(t.Engine));
     for (auto _ : state)
         benchmark::DoNotOptimize(BuildStackPlan(t.Engine, result));
 }
@@ -52,7 +44,7 @@ BENCHMARK(StackPlan)->Unit(benchmark::kMicrosecond);
 void PaintStackPage(benchmark::State &state)
 {
     TTestEngine t;
-    const TCalcFlowResult result = RunCalculationFlow(t.Engine, options(t.Engine, false));
+    const TCalcFlowResult result = RunCalculationFlow(t.Engine, BenchFlowOptions(t.Engine));
     const std::optional<TStackPlan> plan = BuildStackPlan(t.Engine, result);
     QImage page(int(state.range(0)), int(state.range(1)), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -67,7 +59,7 @@ BENCHMARK(PaintStackPage)->Args({1090, 290})->Args({1880, 600})->Unit(benchmark:
 void StackPageShareOfACalculation(benchmark::State &state)
 {
     TTestEngine t;
-    const TCalcFlowResult result = RunCalculationFlow(t.Engine, options(t.Engine, false));
+    const TCalcFlowResult result = RunCalculationFlow(t.Engine, BenchFlowOptions(t.Engine));
     QImage page(1090, 290, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         const TReportDrawings drawings = ReportDrawingsFor(t.Engine, result, false);
@@ -86,7 +78,7 @@ struct TReport
         t.Engine.Edit32.Text = u"2000"_s;
         t.Engine.Edit24.Text = u"0.3"_s;
         SetRandSeed(11);
-        const TCalcFlowOptions flow = options(t.Engine, series);
+        const TCalcFlowOptions flow = BenchFlowOptions(t.Engine, series);
         const TCalcFlowResult result = RunCalculationFlow(t.Engine, flow);
         Lines = BuildReportLines(ReportInputFor(t.Engine, flow, result, QDateTime::currentDateTime()));
         Drawings = ReportDrawingsFor(t.Engine, result, series);
@@ -138,11 +130,5 @@ BENCHMARK(PictureReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }

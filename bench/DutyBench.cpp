@@ -1,4 +1,5 @@
 // The watch-folder duty over 200 requests, reports included, and corvane-cli batch.
+#include "BenchSupport.h"
 #include "StressCalcFlow.h"
 #include "StressDuty.h"
 #include "StressJsonInput.h"
@@ -189,11 +190,5 @@ BENCHMARK(BM_DutyLargestRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }

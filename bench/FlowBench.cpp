@@ -1,5 +1,6 @@
 // One direct calculation, and 10000-trial series in load and composition mode, on the
 // default box of the built-in reference tables.
+#include "BenchSupport.h"
 #include "StressCalcFlow.h"
 #include "StressNumbers.h"
 #include "StressRandom.h"
@@ -24,15 +25,6 @@ void spreadEverything(TStressEngine &e)
         slot->Text = QString::fromUtf16(text);
 }
 
-TCalcFlowOptions options(const TStressEngine &e, bool series)
-{
-    TCalcFlowOptions o;
-    o.Series = series;
-    o.PalletLText = NumberText(e.PalletL);
-    o.PalletBText = NumberText(e.PalletB);
-    return o;
-}
-
 void DirectCalculation(benchmark::State &state)
 {
     TTestEngine t;
@@ -44,7 +36,7 @@ BENCHMARK(DirectCalculation);
 void DirectCalculationFlow(benchmark::State &state)
 {
     TTestEngine t;
-    const TCalcFlowOptions o = options(t.Engine, false);
+    const TCalcFlowOptions o = BenchFlowOptions(t.Engine);
     for (auto _ : state)
         benchmark::DoNotOptimize(RunCalculationFlow(t.Engine, o));
 }
@@ -54,7 +46,7 @@ void SeriesLoadMode(benchmark::State &state)
 {
     TTestEngine t;
     spreadEverything(t.Engine);
-    const TCalcFlowOptions o = options(t.Engine, true);
+    const TCalcFlowOptions o = BenchFlowOptions(t.Engine, true);
     for (auto _ : state) {
         SetRandSeed(42);
         benchmark::DoNotOptimize(RunCalculationFlow(t.Engine, o));
@@ -75,7 +67,7 @@ void SeriesCompositionMode(benchmark::State &state)
     t.SelectPapers({30, 34, 79, 123, 106});
     t.Store->Raw.SetFiltered(false);
     t.Engine.CheckBox3.Checked = true;
-    const TCalcFlowOptions o = options(t.Engine, true);
+    const TCalcFlowOptions o = BenchFlowOptions(t.Engine, true);
     for (auto _ : state) {
         SetRandSeed(42);
         benchmark::DoNotOptimize(RunCalculationFlow(t.Engine, o));
@@ -87,9 +79,5 @@ BENCHMARK(SeriesCompositionMode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The board choice on the default box of the built-in reference tables: all 17 three-layer
 // grades (the target is at most 10 ms) and the 8 five-layer grades.
+#include "BenchSupport.h"
 #include "StressGradeChoice.h"
 #include "StressNumbers.h"
 #include "StressTestEngine.h"
@@ -10,18 +11,10 @@
 
 namespace {
 
-TCalcFlowOptions options(const TStressEngine &e)
-{
-    TCalcFlowOptions o;
-    o.PalletLText = NumberText(e.PalletL);
-    o.PalletBText = NumberText(e.PalletB);
-    return o;
-}
-
 void CompareThreeLayerGrades(benchmark::State &state)
 {
     TTestEngine t;
-    const TCalcFlowOptions o = options(t.Engine);
+    const TCalcFlowOptions o = BenchFlowOptions(t.Engine);
     for (auto _ : state)
         benchmark::DoNotOptimize(CompareGrades(t.Engine, o, 0));
 }
@@ -33,7 +26,7 @@ void CompareFiveLayerGrades(benchmark::State &state)
     t.Engine.RadioGroup6.ItemIndex = 1;
     t.Engine.RadioGroup3.ItemIndex = 3;
     t.Engine.Edit4.Text = QStringLiteral("7");
-    const TCalcFlowOptions o = options(t.Engine);
+    const TCalcFlowOptions o = BenchFlowOptions(t.Engine);
     for (auto _ : state)
         benchmark::DoNotOptimize(CompareGrades(t.Engine, o, 0));
 }
@@ -43,9 +36,5 @@ BENCHMARK(CompareFiveLayerGrades)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

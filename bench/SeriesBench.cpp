@@ -12,6 +12,7 @@
 // another piece of code has left them dirty, and which piece does so differs from process to
 // process. Without this the comparison measures that, not the window.
 
+#include "BenchSupport.h"
 #include "StressCalcFlow.h"
 #include "StressData.h"
 #include "StressDefaults.h"
@@ -167,11 +168,5 @@ BENCHMARK(BM_SeriesClick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // list updated and drawn within 50 ms. Runs offscreen unless a display is named (run it under
 // Xvfb for the X11 figures).
 
+#include "BenchSupport.h"
 #include "StressMain.h"
 #include "StressResultView.h"
 
@@ -64,11 +65,5 @@ BENCHMARK(BM_CalculateClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,5 @@
-// The build of corvane-cli that draws: reports of calc and series, pdf, duty and report run here,
-// also when corvane-cli handed their command line over (CliCommands.h).
+// The build of corvane-cli that draws: reports of calc and series, pdf, duty, report and picture
+// run here, also when corvane-cli handed their command line over (CliCommands.h).
 #include "CliCommands.h"
 
 #include "StressPaths.h"

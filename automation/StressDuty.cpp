@@ -276,6 +276,13 @@ void TDutyWatcher::RecoverInterrupted()
                 ::unlink(nativeName(path).constData());
             continue;
         }
+        // Claimed by a rename that had to link and unlink and ended between the two: the
+        // request still stands under its own name, the claim's is the extra one.
+        struct stat standing{};
+        if (file.fd() >= 0 && ::stat(nativeName(request).constData(), &standing) == 0 && SameFile(standing, opened)) {
+            ::unlink(nativeName(path).constData());
+            continue;
+        }
         if (file.fd() >= 0 && RenameNoReplace(path, request) == 0)
             continue;
         if (FReportedKept.contains(path))

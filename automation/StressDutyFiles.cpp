@@ -169,8 +169,14 @@ void TAnswerPart::discard()
 bool PublishLeftPart(const QString &part, const QString &finalName)
 {
     struct stat st{};
-    if (::lstat(nativeName(finalName).constData(), &st) == 0)
+    if (::lstat(nativeName(finalName).constData(), &st) == 0) {
+        // Published by a rename that had to link and unlink and ended between the two: the
+        // part's name is a second name of the published file.
+        struct stat left{};
+        if (::lstat(nativeName(part).constData(), &left) == 0 && SameFile(left, st))
+            ::unlink(nativeName(part).constData());
         return true;
+    }
     if (::lstat(nativeName(part).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (const int error = RenameNoReplace(part, finalName))

@@ -102,8 +102,9 @@ private:
     TFileHandle FHandle;
 };
 
-// Gives a part left by an ended process its final name unless the final name exists already;
-// true when the final file is there afterwards. A failure raises EDataError naming it.
+// Gives a part left by an ended process its final name unless the final name exists already
+// (a part that is only a second name of that file then goes); true when the final file is
+// there afterwards. A failure raises EDataError naming it.
 bool PublishLeftPart(const QString &part, const QString &finalName);
 
 // Removes the parts of answers to request `fileName` in `folder` that no process writes any

@@ -235,6 +235,69 @@ TEST_F(CliDutyTest, KilledAfterTheAnswerTheRestartFinishesItWithoutAnsweringAgai
     EXPECT_TRUE(out.isEmpty()) << out.toStdString();
 }
 
+TEST_F(CliDutyTest, KilledBeforeOrAfterAnyStepTheRequestIsAnsweredExactlyOnce)
+{
+    // Every rename, link, unlink and sync duty makes for one request, as a run that only logs
+    // them shows; then, for each, a run killed just before it and one killed just after it,
+    // each followed by plain runs until the request is gone. Once with renameat2, once on a
+    // file system without it (renames by link and unlink).
+    const QString folder = work.path() + u'/';
+    const auto fresh = [&] {
+        for (const QString &sub : {u"in"_s, u"reports"_s, u"archive"_s})
+            QDir(path(sub)).removeRecursively();
+        QDir().mkpath(path(u"in"_s));
+        write(u"in/input.json"_s, boxRequest(400));
+    };
+    for (const bool withRenameat2 : {true, false}) {
+        const auto shimmed = [&](const QString &variable, const QString &value) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"LD_PRELOAD"_s, QStringLiteral(STEP_KILL_SHIM));
+            env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+            env.insert(u"CORVANE_STEP_FOLDER"_s, folder);
+            if (!withRenameat2)
+                env.insert(u"CORVANE_STEP_NO_RENAMEAT2"_s, u"1"_s);
+            env.insert(variable, value);
+            return env;
+        };
+        fresh();
+        const QString log = path(u"steps.log"_s);
+        QFile::remove(log);
+        QProcess logged;
+        logged.setProcessEnvironment(shimmed(u"CORVANE_STEP_LOG"_s, log));
+        logged.start(Cli, dutyArgs({u"--once"_s}));
+        ASSERT_TRUE(logged.waitForFinished(120000));
+        ASSERT_EQ(logged.exitCode(), 0) << logged.readAllStandardError().toStdString();
+        const QStringList steps = QString::fromUtf8(read(log)).split(u'\n', Qt::SkipEmptyParts);
+        const QString calls = steps.join(u'\n');
+        for (const QString &call : withRenameat2 ? QStringList{u"renameat2 "_s, u"unlink "_s, u"fsync "_s}
+                                                 : QStringList{u"link "_s, u"unlink "_s, u"fsync "_s})
+            ASSERT_TRUE(calls.contains(call)) << call.toStdString() << "missing in:\n" << calls.toStdString();
+
+        for (qsizetype step = 0; step < steps.size(); ++step) {
+            for (const QString &phase : {u"before"_s, u"after"_s}) {
+                const std::string where = QString::number(step).toStdString() + ' ' + phase.toStdString() + ' '
+                                          + steps.at(step).toStdString();
+                fresh();
+                QProcess killed;
+                killed.setProcessEnvironment(shimmed(u"CORVANE_STEP_KILL"_s, u"%1:%2"_s.arg(step).arg(phase)));
+                killed.start(Cli, dutyArgs({u"--once"_s}));
+                ASSERT_TRUE(killed.waitForFinished(120000)) << where;
+                ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << where;
+                for (int restart = 0; restart < 3 && !files(u"in"_s).isEmpty(); ++restart) {
+                    auto [status, out, err] = run(dutyArgs({u"--once"_s}));
+                    EXPECT_EQ(status, 0) << where << ": " << err.toStdString();
+                }
+                EXPECT_TRUE(files(u"in"_s).isEmpty()) << where << ": " << files(u"in"_s).join(u' ').toStdString();
+                EXPECT_EQ(files(u"reports"_s).size(), 1)
+                    << where << ": " << files(u"reports"_s).join(u' ').toStdString();
+                ASSERT_EQ(files(u"archive"_s).size(), 1)
+                    << where << ": " << files(u"archive"_s).join(u' ').toStdString();
+                EXPECT_EQ(read(path(u"archive/"_s + files(u"archive"_s).first())), boxRequest(400)) << where;
+            }
+        }
+    }
+}
+
 TEST_F(CliDutyTest, AStoredPalletSizeThatIsNoNumberSuspendsAsAFailedCalculation)
 {
     write(u"settings.ini"_s, "[Input]\r\nPalletL=abc\r\n[Duty]\r\nSeconds=1\r\nInputDir=in\r\nReportDir=reports\r\n"
